@@ -1,0 +1,30 @@
+#pragma once
+// Conversions between GBK (code page 936) byte strings, which all program logic
+// holds, and the Unicode forms used at the edges (browser text, widgets, files
+// written as UTF-8).
+//
+// GBK -> Unicode: a byte sequence GBK does not define (a lone lead byte, a broken
+// trailing half) becomes U+FFFD. Unicode -> GBK: a character GBK cannot hold
+// becomes "?". No conversion ever fails or reads past its input.
+
+#include <string>
+#include <string_view>
+
+namespace sarvex {
+
+std::string GbkToUtf8(std::string_view gbk);
+std::string Utf8ToGbk(std::string_view utf8);
+std::u16string GbkToUtf16(std::string_view gbk);
+std::string Utf16ToGbk(std::u16string_view utf16);
+
+// Writes a literal of UTF-8 source text as GBK; for tests and built-in texts.
+inline std::string Gbk(std::string_view utf8) { return Utf8ToGbk(utf8); }
+
+// Length in bytes of the GBK character starting at text[pos]: 2 for a lead byte
+// (0x81..0xFE) followed by any byte, else 1.
+inline std::size_t GbkCharLength(std::string_view text, std::size_t pos) {
+  const auto b = static_cast<unsigned char>(text[pos]);
+  return (b >= 0x81 && b <= 0xFE && pos + 1 < text.size()) ? 2 : 1;
+}
+
+}  // namespace sarvex

@@ -1,0 +1,44 @@
+#include "common/event_pump.h"
+
+namespace sarvex {
+namespace {
+
+struct PumpState {
+  EventPump pump;
+  std::chrono::milliseconds interval{20};
+  std::chrono::steady_clock::time_point last{};
+};
+
+thread_local PumpState state;
+
+}  // namespace
+
+EventPump SetEventPump(EventPump pump, std::chrono::milliseconds interval) {
+  EventPump previous = std::move(state.pump);
+  state.pump = std::move(pump);
+  state.interval = interval;
+  state.last = std::chrono::steady_clock::now();
+  return previous;
+}
+
+std::chrono::milliseconds EventPumpInterval() { return state.interval; }
+
+void PumpEvents() {
+  if (!state.pump) return;
+  const auto now = std::chrono::steady_clock::now();
+  if (now - state.last < state.interval) return;
+  // Stamped before the call: a handler run by the hook may loop and pump again,
+  // as nested event loops do, but not within the same interval.
+  state.last = now;
+  EventPump pump = state.pump;  // the hook may replace itself while it runs
+  pump();
+}
+
+ScopedEventPump::ScopedEventPump(EventPump pump, std::chrono::milliseconds interval)
+    : previousInterval_(EventPumpInterval()) {
+  previous_ = SetEventPump(std::move(pump), interval);
+}
+
+ScopedEventPump::~ScopedEventPump() { SetEventPump(std::move(previous_), previousInterval_); }
+
+}  // namespace sarvex

@@ -1,0 +1,56 @@
+#include "common/codepage.h"
+
+#include <gtest/gtest.h>
+
+namespace sarvex {
+namespace {
+
+TEST(Codepage, RoundTripsChineseAndAscii) {
+  const std::string gbk = "\xD3\xD0\xCF\xDE\xB9\xAB\xCB\xBE abc";  // 有限公司 abc
+  EXPECT_EQ(GbkToUtf8(gbk), "有限公司 abc");
+  EXPECT_EQ(Utf8ToGbk("有限公司 abc"), gbk);
+  EXPECT_EQ(GbkToUtf16(gbk), u"有限公司 abc");
+  EXPECT_EQ(Utf16ToGbk(u"有限公司 abc"), gbk);
+}
+
+TEST(Codepage, MatchesCodePage936AtItsEdges) {
+  // 0x80 is the euro sign in code page 936; A1A1 the full-width space.
+  EXPECT_EQ(GbkToUtf16("\x80"), u"\u20AC");
+  EXPECT_EQ(Utf16ToGbk(u"\u20AC"), "\x80");
+  EXPECT_EQ(GbkToUtf16("\xA1\xA1"), u"\u3000");
+  // The user-defined area AAA1 maps to the private-use range.
+  EXPECT_EQ(GbkToUtf16("\xAA\xA1"), u"\uE000");
+  EXPECT_EQ(Utf16ToGbk(u"\uE000"), "\xAA\xA1");
+}
+
+TEST(Codepage, UnmappableCharacterBecomesQuestionMark) {
+  EXPECT_EQ(Utf16ToGbk(u"a\U0001F600b"), "a?b");
+  EXPECT_EQ(Utf8ToGbk("\xE0\xB8\x81"), "?");  // Thai ko kai
+}
+
+TEST(Codepage, BrokenBytesAreReplacedNeverOverread) {
+  // A lone lead byte at the end, and a lead byte followed by an invalid trail.
+  const std::string tail("ab\xD3", 3);
+  EXPECT_EQ(GbkToUtf16(tail), u"ab\uFFFD");
+  const std::string broken("\xD3\x0A", 2);
+  const std::u16string u = GbkToUtf16(broken);
+  ASSERT_FALSE(u.empty());
+  EXPECT_EQ(u.front(), u'\uFFFD');
+  EXPECT_EQ(GbkToUtf8(std::string()), "");
+  EXPECT_EQ(Utf8ToGbk("\xFF"), "?");
+}
+
+TEST(Codepage, EmbeddedZeroBytesSurvive) {
+  const std::string withNul("a\0b", 3);
+  EXPECT_EQ(Utf8ToGbk(GbkToUtf8(withNul)), withNul);
+}
+
+TEST(Codepage, CharLength) {
+  const std::string s = "a\xD3\xD0";
+  EXPECT_EQ(GbkCharLength(s, 0), 1u);
+  EXPECT_EQ(GbkCharLength(s, 1), 2u);
+  EXPECT_EQ(GbkCharLength(s, 2), 1u);  // a lead byte at the very end stands alone
+}
+
+}  // namespace
+}  // namespace sarvex

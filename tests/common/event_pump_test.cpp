@@ -1,0 +1,39 @@
+#include "common/event_pump.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace sarvex {
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(EventPump, NoHookIsHarmless) { PumpEvents(); }
+
+TEST(EventPump, RunsByElapsedTimeNotPerCall) {
+  int calls = 0;
+  ScopedEventPump scope([&] { ++calls; }, 20ms);
+  for (int i = 0; i < 100000; ++i) PumpEvents();
+  EXPECT_LE(calls, 1);  // far fewer than 20 ms pass in a tight loop of cheap calls
+  std::this_thread::sleep_for(25ms);
+  PumpEvents();
+  EXPECT_GE(calls, 1);
+}
+
+TEST(EventPump, HookBelongsToItsThreadAndScopeRestores) {
+  int outer = 0;
+  ScopedEventPump scope([&] { ++outer; }, 0ms);
+  {
+    int inner = 0;
+    ScopedEventPump nested([&] { ++inner; }, 0ms);
+    PumpEvents();
+    EXPECT_EQ(inner, 1);
+    std::thread([] { PumpEvents(); }).join();  // no hook on another thread
+  }
+  PumpEvents();
+  EXPECT_EQ(outer, 1);
+}
+
+}  // namespace
+}  // namespace sarvex
