@@ -1,0 +1,67 @@
+#pragma once
+// What every embedded browser of the program offers: the engine browsers, the
+// crawl and test browsers, the banner, the forum window's browser and those of
+// the category forms. Texts cross this interface as GBK.
+//
+// Events are delivered on the interface thread. A document may be replaced by a
+// navigation at any time; callers treat "no document" as the end of their work
+// on that page.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sarvex {
+
+struct PageLink {
+  std::string address;  // absolute address
+  std::string text;     // outer text
+};
+
+// The current document, read in one go after it finished loading.
+struct PageSnapshot {
+  std::string address;   // the address the browser reports
+  std::string bodyHtml;  // body outer HTML
+  std::string bodyText;  // body outer text
+  std::vector<PageLink> links;  // document order
+};
+
+class Browser {
+ public:
+  virtual ~Browser() = default;
+
+  // Starts loading an address (or a local file path) and returns at once.
+  virtual void Navigate(std::string_view address) = 0;
+
+  // When silent, no page ever opens a dialog: alerts, confirms, prompts,
+  // authentication and certificate questions are answered "no" quietly.
+  virtual void SetSilent(bool silent) = 0;
+  virtual bool Silent() const = 0;
+
+  // The engine or site number; 0 for the test browser.
+  int Tag() const { return tag_; }
+  void SetTag(int tag) { tag_ = tag; }
+
+  // The document now loaded, or none before anything has loaded.
+  virtual std::optional<PageSnapshot> Document() const = 0;
+
+  // Clicks, in document order, every element whose outer text begins with
+  // `text` (byte-wise on GBK), as a user's click would. Nothing when no document.
+  virtual void ClickElementsByText(std::string_view text) = 0;
+
+  // Turns the body's scroll bars off (the banner).
+  virtual void HideScrollBars() = 0;
+
+  // Events. Document complete carries the document as read at completion.
+  std::function<void(Browser&, const PageSnapshot&)> onDocumentComplete;
+  std::function<void(Browser&, std::string_view text)> onStatusTextChange;
+  std::function<void(Browser&, int progress, int maximum)> onProgressChange;
+  std::function<void(Browser&, std::string_view property)> onPropertyChange;
+
+ private:
+  int tag_ = 0;
+};
+
+}  // namespace sarvex
