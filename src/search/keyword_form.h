@@ -1,0 +1,23 @@
+#pragma once
+// How a keyword enters a query address. One form per engine or site; the same
+// address builder serves the engine table and the category sites.
+
+#include <string>
+#include <string_view>
+
+namespace sarvex {
+
+enum class KeywordForm {
+  Raw,          // the GBK text as typed; the browser escapes it when it sends the request
+  Utf8Escaped,  // converted to UTF-8, then EncodeQuery
+  GbkEscaped,   // EncodeQuery of the GBK bytes
+};
+
+// The GBK keyword as it stands in an address of the given form.
+std::string KeywordInForm(std::string_view keyword, KeywordForm form);
+
+// prefix + keyword in its form + suffix; nothing else is added.
+std::string BuildQueryAddress(std::string_view prefix, std::string_view keyword, KeywordForm form,
+                              std::string_view suffix);
+
+}  // namespace sarvex

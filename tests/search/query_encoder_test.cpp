@@ -1,0 +1,95 @@
+#include "search/query_encoder.h"
+
+#include <gtest/gtest.h>
+
+#include "common/codepage.h"
+#include "search/keyword_form.h"
+
+namespace sarvex {
+namespace {
+
+struct EncodeCase {
+  std::string input;
+  std::string expected;
+};
+
+class EncodeQueryCases : public testing::TestWithParam<EncodeCase> {};
+
+TEST_P(EncodeQueryCases, EncodesByteForByte) {
+  EXPECT_EQ(EncodeQuery(GetParam().input), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Examples, EncodeQueryCases,
+    testing::Values(
+        EncodeCase{"a b&c", "a+b%26c"}, EncodeCase{"1+1", "1%2B1"},
+        EncodeCase{"\xD3\xD0\xCF\xDE\xB9\xAB\xCB\xBE", "%D3%D0%CF%DE%B9%AB%CB%BE"},  // 有限公司, GBK
+        EncodeCase{"有限公司", "%E6%9C%89%E9%99%90%E5%85%AC%E5%8F%B8"},              // UTF-8
+        EncodeCase{"~", "%7E"}, EncodeCase{"'", "'"}, EncodeCase{"", ""},
+        EncodeCase{"mp3 下载", "mp3+%E4%B8%8B%E8%BD%BD"},
+        // Reading stops at the first zero byte.
+        EncodeCase{std::string("ab\0cd", 5), "ab"}, EncodeCase{std::string("\0x", 2), ""},
+        // Control bytes and the edges of the high range.
+        EncodeCase{"\x01\x1F\x7F\x80\xFF", "%01%1F%7F%80%FF"}, EncodeCase{"\t\r\n", "%09%0D%0A"}));
+
+TEST(EncodeQuery, KeepsExactlyTheSeventyTwoSafeCharacters) {
+  const std::string safe =
+      "!$'()*-.0123456789@ABCDEFGHIJKLMNOPQRSTUVWXYZ_abcdefghijklmnopqrstuvwxyz";
+  ASSERT_EQ(safe.size(), 72u);
+  EXPECT_EQ(EncodeQuery(safe), safe);
+}
+
+TEST(EncodeQuery, EscapesEveryOtherPrintableMark) {
+  const std::string marks = "\"#%&+,/:;<=>?[\\]^`{|}~";
+  std::string expected;
+  for (const char c : marks) {
+    char hex[4];
+    std::snprintf(hex, sizeof hex, "%%%02X", static_cast<unsigned char>(c));
+    expected += hex;
+  }
+  EXPECT_EQ(EncodeQuery(marks), expected);
+}
+
+TEST(EncodeQuery, EveryByteGivesAtMostThreeAsciiCharacters) {
+  for (int b = 1; b < 256; ++b) {
+    const std::string out = EncodeQuery(std::string(1, static_cast<char>(b)));
+    ASSERT_GE(out.size(), 1u) << b;
+    ASSERT_LE(out.size(), 3u) << b;
+    for (const char c : out) ASSERT_LT(static_cast<unsigned char>(c), 0x80) << b;
+  }
+}
+
+struct FormCase {
+  const char* keywordUtf8;
+  KeywordForm form;
+  const char* expected;  // UTF-8 for Raw, ASCII otherwise
+};
+
+class KeywordFormCases : public testing::TestWithParam<FormCase> {};
+
+TEST_P(KeywordFormCases, KeywordEntersTheAddressInItsForm) {
+  const FormCase& c = GetParam();
+  EXPECT_EQ(KeywordInForm(Gbk(c.keywordUtf8), c.form), Gbk(c.expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Examples, KeywordFormCases,
+    testing::Values(FormCase{"中文", KeywordForm::Raw, "中文"},
+                    FormCase{"中文", KeywordForm::Utf8Escaped, "%E4%B8%AD%E6%96%87"},
+                    FormCase{"中文", KeywordForm::GbkEscaped, "%D6%D0%CE%C4"},
+                    FormCase{"mp3 下载", KeywordForm::Raw, "mp3 下载"},
+                    FormCase{"mp3 下载", KeywordForm::Utf8Escaped, "mp3+%E4%B8%8B%E8%BD%BD"},
+                    FormCase{"mp3 下载", KeywordForm::GbkEscaped, "mp3+%CF%C2%D4%D8"},
+                    FormCase{" a&b ", KeywordForm::Raw, " a&b "},
+                    FormCase{" a&b ", KeywordForm::Utf8Escaped, "+a%26b+"},
+                    FormCase{" a&b ", KeywordForm::GbkEscaped, "+a%26b+"}));
+
+TEST(KeywordForm, BrokenGbkNeverFails) {
+  const std::string loneLead("a\xD3", 2);
+  EXPECT_EQ(KeywordInForm(loneLead, KeywordForm::GbkEscaped), "a%D3");
+  EXPECT_EQ(KeywordInForm(loneLead, KeywordForm::Utf8Escaped), "a%EF%BF%BD");  // U+FFFD
+  EXPECT_EQ(KeywordInForm(loneLead, KeywordForm::Raw), loneLead);
+}
+
+}  // namespace
+}  // namespace sarvex
