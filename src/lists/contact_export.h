@@ -1,0 +1,61 @@
+#pragma once
+// The three exports of the contact list: comma-separated text, a spreadsheet
+// workbook (.xlsx) and a word-processor document (.docx) with one table.
+//
+// Each writes the whole file beside the chosen path and renames it over that path
+// only when it is complete; on failure the result names the path and the reason,
+// and no file of that name has been touched. Rows are written in the order given,
+// ten cells each, events pumped after each row; pass a copy of the list's rows
+// (ContactList::Rows) so that changes made meanwhile cannot reach the export.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/line_file.h"
+#include "contacts/contact_record.h"
+
+namespace sarvex {
+
+// The names the save dialog suggests.
+inline constexpr std::string_view kCsvExportFileName = "客户资料.csv";
+inline constexpr std::string_view kXlsxExportFileName = "客户资料.xlsx";
+inline constexpr std::string_view kDocxExportFileName = "客户资料.docx";
+
+// The list's columns as the window shows them and its font.
+struct ContactTableLayout {
+  std::vector<std::string> captions;  // GBK, in column order
+  std::vector<int> widths;            // pixels; a column without one is 100 wide
+  std::string fontName;               // UTF-8 family name
+  int fontSize = 9;                   // points
+};
+
+// The ten standard column captions as GBK.
+std::vector<std::string> ContactColumnCaptionsGbk();
+
+// The CSV file as GBK bytes: the captions joined by commas, unquoted; then one
+// line per row of ten cells, each field with its commas deleted inside double
+// quotes (other quotes stay as they are); CR LF after every line. A field ending
+// in the lead byte of a broken double-byte character loses that byte, so that it
+// cannot swallow the closing quote.
+std::string ContactsToCsv(const std::vector<std::string>& columnCaptions,
+                          const std::vector<ContactRecord>& rows);
+
+FileResult WriteContactsCsv(const std::filesystem::path& path,
+                            const std::vector<std::string>& columnCaptions,
+                            const std::vector<ContactRecord>& rows);
+
+// A workbook with one sheet: the list's font on every cell; column c as wide as
+// widths[c] / 2.6 characters; the header row 20 points high with the captions on
+// a solid grey (#C0C0C0) fill; one 16-point row per list row, all values as text.
+FileResult WriteContactsXlsx(const std::filesystem::path& path, const ContactTableLayout& layout,
+                             const std::vector<ContactRecord>& rows);
+
+// A document with one bordered table in the list's font: a header row of the
+// captions shaded E0E0E0, one row per list row; column c fixed at 2 x widths[c]
+// points.
+FileResult WriteContactsDocx(const std::filesystem::path& path, const ContactTableLayout& layout,
+                             const std::vector<ContactRecord>& rows);
+
+}  // namespace sarvex

@@ -1,0 +1,121 @@
+#pragma once
+// The contact list: harvested ContactRecord rows in display order, kept sorted
+// ascending by one column, with the commands that delete, clean, de-duplicate
+// and filter rows.
+//
+// A window shows it through a ContactListObserver, whose calls map one to one on
+// the begin/end notifications of a Qt table model.
+//
+// The cleaning commands pump events after every row. Meanwhile rows may be
+// appended (harvesting goes on), deleted one at a time, re-sorted or cleared:
+// the command visits every row that was there when it started at most once,
+// lets rows appended since then alone, and deletes what it decided to delete in
+// one step at its end. A cleaning command started while another one runs does
+// nothing.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "contacts/contact_record.h"
+
+namespace sarvex {
+
+// The list's row order on one column (0 = company name ... 9): bytes compared with
+// a-z folded to A-Z and no locale, a value that is a prefix of the other first.
+// Negative, zero or positive.
+int LVUsersCompare(const ContactRecord& a, const ContactRecord& b, int column);
+
+// Told of every change, before and after it. Its calls must not change the list.
+class ContactListObserver {
+ public:
+  virtual ~ContactListObserver() = default;
+  virtual void RowAboutToBeInserted(std::size_t /*row*/) {}
+  virtual void RowInserted(std::size_t /*row*/) {}
+  virtual void RowAboutToBeRemoved(std::size_t /*row*/) {}
+  virtual void RowRemoved(std::size_t /*row*/) {}
+  // The same rows in another order: newRowOf[old] is where the row at `old` went.
+  virtual void RowsAboutToBeReordered() {}
+  virtual void RowsReordered(const std::vector<std::size_t>& /*newRowOf*/) {}
+  // Anything else (clearing, the cleaning commands): every row may be different.
+  virtual void AboutToReset() {}
+  virtual void ResetDone() {}
+};
+
+class ContactList {
+ public:
+  static constexpr int kColumnCount = ContactRecord::kFieldCount;
+
+  ContactList();
+  ~ContactList();
+  ContactList(const ContactList&) = delete;
+  ContactList& operator=(const ContactList&) = delete;
+
+  // One observer at most; nullptr detaches it.
+  void SetObserver(ContactListObserver* observer) { observer_ = observer; }
+
+  std::size_t Size() const { return rows_.size(); }
+  const ContactRecord& At(std::size_t row) const;  // throws std::out_of_range past the end
+  // A copy of all rows in display order, for exports that pump events.
+  std::vector<ContactRecord> Rows() const;
+
+  // The column the list is sorted by (the list's Tag); 0 at start.
+  int SortColumn() const { return sortColumn_; }
+
+  // Adds a harvested row and returns its position. A row with a company name
+  // re-sorts the list and takes its sorted place, after rows with an equal value;
+  // a row without one is put at the end and waits there for the next re-sort.
+  std::size_t Append(ContactRecord record);
+
+  // LVUsersColumnClick: sorts ascending by `column`, which the list keeps as its
+  // sort column. Rows with equal values keep their order. Columns outside 0..9
+  // are ignored.
+  void SortByColumn(int column);
+
+  // N2Click, LVUsersDblClick: deletes the row at `row`; false when there is none.
+  bool RemoveRow(std::size_t row);
+
+  // suiButton15Click: deletes all rows.
+  void Clear();
+
+  // The cleaning commands; each returns the number of rows it deleted.
+  // N3Click: rows whose company name is shorter than 2 bytes.
+  std::size_t RemoveEmptyCompanyNames();
+  // N4Click: rows whose company name is shorter than 3 bytes.
+  std::size_t RemoveTwoByteCompanyNames();
+  // N5Click: rows whose telephone is shorter than 5 bytes.
+  std::size_t RemoveEmptyPhones();
+  // N6Click: later rows with the same company name (byte for byte); the first stays.
+  std::size_t RemoveSameCompanyNames();
+  // suiButton10Click: later rows with the same ContactKey; the first stays with
+  // its own fax, postcode, homepage and person in charge.
+  std::size_t RemoveDuplicateRows();
+  // suiButton11Click: a row matches when its ContactKey contains w1 and, unless w2
+  // is empty, w2 too (byte-wise, case-sensitive; the words as typed). Deletes the
+  // matching rows, or with keepMatching the others. An empty w1 does nothing.
+  std::size_t FilterRows(const std::string& w1, const std::string& w2, bool keepMatching);
+
+ private:
+  struct Entry;
+
+  template <class Decide>
+  std::size_t RemoveRowsWhere(Decide drop);
+  std::size_t RemoveMarked(std::uint64_t pass);
+  // Puts the rows in the order of `oldRowAt` (oldRowAt[new] = old position).
+  void ApplyOrder(const std::vector<std::size_t>& oldRowAt);
+  void MergeWaitingRows();
+  bool Less(std::size_t a, std::size_t b) const;
+
+  std::vector<std::unique_ptr<Entry>> rows_;
+  std::size_t sortedCount_ = 0;  // rows_[sortedCount_..] were added without a company name
+  int sortColumn_ = 0;
+  std::uint64_t nextSerial_ = 0;
+  std::uint64_t lastPass_ = 0;
+  std::uint64_t version_ = 0;  // changes with every insertion, deletion or reordering
+  bool commandRunning_ = false;
+  ContactListObserver* observer_ = nullptr;
+};
+
+}  // namespace sarvex

@@ -1,0 +1,368 @@
+#include "lists/contact_list.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <random>
+
+#include "common/codepage.h"
+#include "common/event_pump.h"
+
+namespace sarvex {
+namespace {
+
+ContactRecord Rec(std::string company, std::string contact = "", std::string phone = "",
+                  std::string fax = "") {
+  ContactRecord r;
+  r.Company = std::move(company);
+  r.Contact = std::move(contact);
+  r.Phone = std::move(phone);
+  r.Fax = std::move(fax);
+  return r;
+}
+
+std::vector<std::string> Companies(const ContactList& list) {
+  std::vector<std::string> names;
+  for (std::size_t i = 0; i < list.Size(); ++i) names.push_back(list.At(i).Company);
+  return names;
+}
+
+using Names = std::vector<std::string>;
+
+int Sign(int v) { return (v > 0) - (v < 0); }
+
+TEST(LVUsersCompare, BytesWithAsciiLettersFoldedToUpperCase) {
+  struct Case {
+    std::string a, b;
+    int order;
+  };
+  const std::vector<Case> cases = {
+      {"abc", "ABC", 0},
+      {"zeta", "Alpha", 1},
+      {"ab", "abc", -1},
+      {"", "a", -1},
+      {"a", "_", -1},  // 'a' folds to 0x41, below '_' (0x5F)
+      {"Z", "[", -1},
+      {Gbk("北京"), Gbk("上海"), -1},  // B1 B1 < C9 CF: GBK code order
+      {"abc", Gbk("北"), -1},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Sign(LVUsersCompare(Rec(c.a), Rec(c.b), 0)), c.order) << c.a << " " << c.b;
+    EXPECT_EQ(Sign(LVUsersCompare(Rec(c.b), Rec(c.a), 0)), -c.order) << c.a << " " << c.b;
+  }
+  EXPECT_LT(LVUsersCompare(Rec("z", "", "1"), Rec("a", "", "2"), 2), 0);
+}
+
+TEST(ContactList, AppendedRowsTakeTheirSortedPlace) {
+  ContactList list;
+  EXPECT_EQ(list.SortColumn(), 0);
+  for (const char* name : {"delta", "Bravo", "alpha", "charlie"}) list.Append(Rec(name));
+  EXPECT_EQ(Companies(list), (Names{"alpha", "Bravo", "charlie", "delta"}));
+  // Equal values keep the order they came in.
+  list.Append(Rec("BRAVO", "second"));
+  list.Append(Rec("bravo", "third"));
+  EXPECT_EQ(Companies(list), (Names{"alpha", "Bravo", "BRAVO", "bravo", "charlie", "delta"}));
+}
+
+TEST(ContactList, RowWithoutCompanyWaitsAtTheEndUntilTheNextSort) {
+  ContactList list;
+  list.Append(Rec("b"));
+  list.Append(Rec("d"));
+  EXPECT_EQ(list.Append(Rec("", "first")), 2u);
+  EXPECT_EQ(list.Append(Rec("", "second")), 3u);
+  EXPECT_EQ(Companies(list), (Names{"b", "d", "", ""}));
+  list.Append(Rec("c"));
+  EXPECT_EQ(Companies(list), (Names{"", "", "b", "c", "d"}));
+  EXPECT_EQ(list.At(0).Contact, "first");
+  EXPECT_EQ(list.At(1).Contact, "second");
+}
+
+TEST(ContactList, ColumnClickSortsByThatColumnAndLaterRowsFollowIt) {
+  ContactList list;
+  list.Append(Rec("a", "", "333"));
+  list.Append(Rec("b", "", "111"));
+  list.Append(Rec("c", "", "222"));
+  list.SortByColumn(2);
+  EXPECT_EQ(list.SortColumn(), 2);
+  EXPECT_EQ(Companies(list), (Names{"b", "c", "a"}));
+  list.SortByColumn(2);
+  EXPECT_EQ(Companies(list), (Names{"b", "c", "a"}));
+  list.Append(Rec("d", "", "150"));
+  EXPECT_EQ(Companies(list), (Names{"b", "d", "c", "a"}));
+  list.SortByColumn(10);
+  list.SortByColumn(-1);
+  EXPECT_EQ(list.SortColumn(), 2);
+  list.SortByColumn(0);
+  EXPECT_EQ(Companies(list), (Names{"a", "b", "c", "d"}));
+}
+
+TEST(ContactList, RemoveRowAndClear) {
+  ContactList list;
+  list.Append(Rec("a"));
+  list.Append(Rec("b"));
+  EXPECT_FALSE(list.RemoveRow(2));
+  EXPECT_TRUE(list.RemoveRow(0));
+  EXPECT_EQ(Companies(list), Names{"b"});
+  list.Clear();
+  EXPECT_EQ(list.Size(), 0u);
+  EXPECT_THROW(list.At(0), std::out_of_range);
+}
+
+TEST(ContactList, LengthBasedCleaning) {
+  // One Chinese character is 2 bytes, two are 4.
+  const Names names = {"", "x", "ab", "abc", Gbk("甲"), Gbk("甲乙")};
+  auto fresh = [&] {
+    auto list = std::make_unique<ContactList>();
+    for (const auto& n : names) list->Append(Rec(n));
+    return list;
+  };
+  auto list = fresh();
+  EXPECT_EQ(list->RemoveEmptyCompanyNames(), 2u);
+  EXPECT_EQ(Companies(*list), (Names{"ab", "abc", Gbk("甲"), Gbk("甲乙")}));
+  list = fresh();
+  EXPECT_EQ(list->RemoveTwoByteCompanyNames(), 4u);
+  EXPECT_EQ(Companies(*list), (Names{"abc", Gbk("甲乙")}));
+
+  ContactList phones;
+  phones.Append(Rec("a", "", "1234"));
+  phones.Append(Rec("b", "", "12345"));
+  phones.Append(Rec("c", "", ""));
+  EXPECT_EQ(phones.RemoveEmptyPhones(), 2u);
+  EXPECT_EQ(Companies(phones), Names{"b"});
+}
+
+TEST(ContactList, SameCompanyNameKeepsTheFirstAndMindsCase) {
+  ContactList list;
+  list.Append(Rec("ABC", "1"));
+  list.Append(Rec("abc", "2"));
+  list.Append(Rec("ABC", "3"));
+  list.Append(Rec("abc", "4"));
+  EXPECT_EQ(list.RemoveSameCompanyNames(), 2u);
+  ASSERT_EQ(list.Size(), 2u);
+  EXPECT_EQ(list.At(0).Contact, "1");
+  EXPECT_EQ(list.At(1).Contact, "2");
+}
+
+TEST(ContactList, DuplicateRowsByContactKey) {
+  ContactList list;
+  list.Append(Rec("co", "ab", "c", "fax1"));
+  list.Append(Rec("co", "a", "bc", "fax2"));  // same key: no separators
+  list.Append(Rec("co", "ab", "c", "fax3"));
+  list.Append(Rec("co", "ab", "d"));
+  EXPECT_EQ(list.RemoveDuplicateRows(), 2u);
+  ASSERT_EQ(list.Size(), 2u);
+  EXPECT_EQ(list.At(0).Fax, "fax1");
+  EXPECT_EQ(list.At(1).Phone, "d");
+}
+
+// The same result as comparing every row with every later one, on lists full of
+// duplicates.
+TEST(ContactList, DuplicateRemovalMatchesThePairwiseLoop) {
+  std::mt19937 rng(7);
+  auto pick = [&](const char* letters) { return std::string(1, letters[rng() % 3]); };
+  for (int round = 0; round < 20; ++round) {
+    std::vector<ContactRecord> rows;
+    for (int i = 0; i < 200; ++i) {
+      ContactRecord r = Rec(pick("ab\xB1"), pick("xy\xB1"), pick("12\xB1"), std::to_string(i));
+      r.Email = pick("@.-");
+      rows.push_back(r);
+    }
+    ContactList list;
+    for (const auto& r : rows) list.Append(r);
+    std::vector<ContactRecord> expected = list.Rows();
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+      for (std::size_t j = i + 1; j < expected.size();) {
+        if (ContactKey(expected[i]) == ContactKey(expected[j])) {
+          expected.erase(expected.begin() + static_cast<std::ptrdiff_t>(j));
+        } else {
+          ++j;
+        }
+      }
+    }
+    list.RemoveDuplicateRows();
+    EXPECT_EQ(list.Rows(), expected) << round;
+  }
+}
+
+TEST(ContactList, FilterOnContactKey) {
+  auto fresh = [] {
+    auto list = std::make_unique<ContactList>();
+    list->Append(Rec("alpha", "bob", "123"));
+    list->Append(Rec("beta", "bob", "456"));
+    list->Append(Rec("gamma", "eve", "123", "bob"));  // fax is not part of the key
+    return list;
+  };
+  struct Case {
+    std::string w1, w2;
+    bool keep;
+    Names expected;
+  };
+  const std::vector<Case> cases = {
+      {"", "bob", false, {"alpha", "beta", "gamma"}},
+      {"", "bob", true, {"alpha", "beta", "gamma"}},
+      {"bob", "", false, {"gamma"}},
+      {"bob", "", true, {"alpha", "beta"}},
+      {"bob", "123", false, {"beta", "gamma"}},
+      {"bob", "123", true, {"alpha"}},
+      {"BOB", "", false, {"alpha", "beta", "gamma"}},
+      {"ob4", "", false, {"alpha", "gamma"}},  // spans contact person and telephone
+  };
+  for (const auto& c : cases) {
+    auto list = fresh();
+    list->FilterRows(c.w1, c.w2, c.keep);
+    EXPECT_EQ(Companies(*list), c.expected) << c.w1 << "|" << c.w2 << "|" << c.keep;
+  }
+}
+
+// Keeps its own copy of the rows from the notifications alone, as a table model
+// does, and checks that every "about to" comes while the list is still unchanged.
+class MirrorObserver : public ContactListObserver {
+ public:
+  explicit MirrorObserver(const ContactList& list) : list_(list) {}
+  void RowAboutToBeInserted(std::size_t row) override {
+    Begin();
+    EXPECT_LE(row, list_.Size());
+    sizeBefore_ = list_.Size();
+  }
+  void RowInserted(std::size_t row) override {
+    End();
+    EXPECT_EQ(list_.Size(), sizeBefore_ + 1);
+    rows.insert(rows.begin() + static_cast<std::ptrdiff_t>(row), list_.At(row));
+  }
+  void RowAboutToBeRemoved(std::size_t row) override {
+    Begin();
+    EXPECT_EQ(list_.At(row), rows[row]);
+  }
+  void RowRemoved(std::size_t row) override {
+    End();
+    rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(row));
+  }
+  void RowsAboutToBeReordered() override { Begin(); }
+  void RowsReordered(const std::vector<std::size_t>& newRowOf) override {
+    End();
+    ASSERT_EQ(newRowOf.size(), rows.size());
+    std::vector<ContactRecord> moved(rows.size());
+    for (std::size_t old = 0; old < rows.size(); ++old) moved.at(newRowOf[old]) = rows[old];
+    rows = moved;
+    ++reorders;
+  }
+  void AboutToReset() override {
+    Begin();
+    EXPECT_EQ(list_.Rows(), rows);
+  }
+  void ResetDone() override {
+    End();
+    rows = list_.Rows();
+    ++resets;
+  }
+
+  std::vector<ContactRecord> rows;
+  int reorders = 0;
+  int resets = 0;
+
+ private:
+  void Begin() {
+    EXPECT_FALSE(open_);
+    open_ = true;
+  }
+  void End() {
+    EXPECT_TRUE(open_);
+    open_ = false;
+  }
+  const ContactList& list_;
+  bool open_ = false;
+  std::size_t sizeBefore_ = 0;
+};
+
+TEST(ContactList, NotificationsAreEnoughToFollowEveryChange) {
+  ContactList list;
+  MirrorObserver mirror(list);
+  list.SetObserver(&mirror);
+  for (const char* name : {"m", "c", "x", "c", "", "a", ""}) {
+    list.Append(Rec(name, "p", "12345"));
+    EXPECT_EQ(mirror.rows, list.Rows());
+  }
+  EXPECT_EQ(mirror.reorders, 1);  // the rows without a name moved when "a" came
+  EXPECT_EQ(mirror.resets, 0);
+  list.SortByColumn(1);
+  list.RemoveRow(3);
+  EXPECT_EQ(mirror.rows, list.Rows());
+  list.Append(Rec("a", "p", "1"));
+  list.RemoveEmptyPhones();
+  list.RemoveDuplicateRows();
+  EXPECT_EQ(mirror.rows, list.Rows());
+  EXPECT_EQ(mirror.resets, 2);
+  EXPECT_EQ(list.RemoveDuplicateRows(), 0u);
+  EXPECT_EQ(mirror.resets, 2);  // nothing deleted, nothing told
+  list.Clear();
+  EXPECT_EQ(mirror.rows, list.Rows());
+  list.SetObserver(nullptr);
+}
+
+// While a command pumps events, rows are appended, deleted and re-sorted, and
+// another command is tried. The command visits each row it found once, lets the
+// new rows alone, and the second command does nothing.
+TEST(ContactList, CommandToleratesChangesWhileItPumpsEvents) {
+  ContactList list;
+  MirrorObserver mirror(list);
+  list.SetObserver(&mirror);
+  for (int i = 0; i < 50; ++i) list.Append(Rec("c" + std::to_string(i % 25), "", std::to_string(i)));
+  int pumps = 0, appended = 0, deleted = 0;
+  std::size_t nested = 99;
+  ScopedEventPump pump(
+      [&] {
+        ++pumps;
+        if (pumps % 7 == 0) {
+          list.Append(Rec("c1", "", "new"));  // a duplicate of a row the command found
+          ++appended;
+        }
+        if (pumps % 11 == 0) deleted += list.RemoveRow(0);
+        if (pumps == 13) list.SortByColumn(2);
+        if (pumps == 17) {
+          list.Append(Rec("", "", "new"));
+          ++appended;
+        }
+        if (pumps == 19) nested = list.RemoveSameCompanyNames();
+      },
+      std::chrono::milliseconds(0));
+  list.RemoveSameCompanyNames();
+  EXPECT_GE(pumps, 19);
+  EXPECT_EQ(nested, 0u);
+  EXPECT_EQ(mirror.rows, list.Rows());
+
+  int newRows = 0;
+  Names found;
+  for (const auto& r : list.Rows()) {
+    if (r.Phone == "new") {
+      ++newRows;
+    } else {
+      found.push_back(r.Company);
+    }
+  }
+  EXPECT_EQ(newRows, appended);
+  std::sort(found.begin(), found.end());
+  EXPECT_EQ(std::adjacent_find(found.begin(), found.end()), found.end());
+  // Every name keeps a row unless the rows deleted by hand took it.
+  EXPECT_GE(found.size() + static_cast<std::size_t>(deleted), 25u);
+}
+
+// A re-sort in the middle of a command puts rows it has not visited yet above
+// its position; they are still visited.
+TEST(ContactList, CommandVisitsRowsThatAReSortMovedBehindIt) {
+  ContactList list;
+  for (int i = 0; i < 20; ++i) {
+    const std::string n = std::to_string(10 + i);
+    list.Append(Rec("r" + n, std::to_string(99 - i)));  // contact person in reverse order
+  }
+  int pumps = 0;
+  ScopedEventPump pump(
+      [&] {
+        if (++pumps == 3) list.SortByColumn(1);
+      },
+      std::chrono::milliseconds(0));
+  EXPECT_EQ(list.RemoveEmptyPhones(), 20u);
+  EXPECT_EQ(list.Size(), 0u);
+}
+
+}  // namespace
+}  // namespace sarvex
