@@ -12,13 +12,8 @@ namespace {
 constexpr const char* kHarvestFile = "data.txt";
 
 bool ForbiddenInFileName(unsigned char b) {
-  if (b < 0x20 || b == 0x7F) return true;
-  switch (b) {
-    case ':': case '/': case '\\': case '*': case '?': case '"': case '<': case '>': case '|':
-      return true;
-    default:
-      return false;
-  }
+  return b < 0x20 || b == 0x7F ||
+         std::string_view(":/\\*?\"<>|").find(static_cast<char>(b)) != std::string_view::npos;
 }
 
 }  // namespace
@@ -50,7 +45,8 @@ std::string BackupFileNameFor(std::string_view dateTimeText) {
 
 HarvestFileQuestion AskToEmptyHarvestFile(const std::filesystem::path& harvestFile) {
   const auto utf8 = harvestFile.u8string();
-  const std::string path = Utf8ToGbk(std::string_view(reinterpret_cast<const char*>(utf8.data()), utf8.size()));
+  const std::string path =
+      Utf8ToGbk(std::string_view(reinterpret_cast<const char*>(utf8.data()), utf8.size()));
   return {Gbk("提示"), Gbk("提示的文件") + path + Gbk("已经存在!是否清空?")};
 }
 

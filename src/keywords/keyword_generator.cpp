@@ -47,9 +47,10 @@ std::string WordListText(const std::vector<WordEntry>& entries) {
 bool ReplaceWordListFromText(std::vector<WordEntry>& entries, std::string_view text) {
   if (text.empty()) return false;
   std::vector<std::string> lines = SplitLines(text);
-  const bool same = lines.size() == entries.size() &&
-                    std::equal(lines.begin(), lines.end(), entries.begin(),
-                               [](const std::string& line, const WordEntry& e) { return line == e.text; });
+  const bool same =
+      lines.size() == entries.size() &&
+      std::equal(lines.begin(), lines.end(), entries.begin(),
+                 [](const std::string& line, const WordEntry& e) { return line == e.text; });
   if (same) return false;
   std::vector<WordEntry> replaced;
   replaced.reserve(lines.size());

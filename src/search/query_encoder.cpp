@@ -5,13 +5,7 @@ namespace {
 
 bool PassesUnchanged(unsigned char b) {
   if ((b >= '0' && b <= '9') || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z')) return true;
-  switch (b) {
-    case '!': case '$': case '\'': case '(': case ')': case '*':
-    case '-': case '.': case '@': case '_':
-      return true;
-    default:
-      return false;
-  }
+  return std::string_view("!$'()*-.@_").find(static_cast<char>(b)) != std::string_view::npos;
 }
 
 }  // namespace

@@ -22,8 +22,8 @@ constexpr KeywordForm kUtf8 = KeywordForm::Utf8Escaped;
 constexpr EngineRow kEngines[SearchEngineTable::kEngineCount] = {
     {"yahoo", true, "search.cn.yahoo.com", "/s?p=", "", kRaw, "下一页", "<上一页"},
     {"baidu", true, "www.baidu.com", "/s?wd=", "", kRaw, "下一页", "上一页"},
-    {"google", true, "www.google.com.hk", "/search?q=",
-     "&hl=zh-CN&meta=lr%3Dlang_zh-CN%7Clang_zh-TW", kRaw, "下一页", "上一页"},
+    {"google", true, "www.google.com.hk",
+     "/search?q=", "&hl=zh-CN&meta=lr%3Dlang_zh-CN%7Clang_zh-TW", kRaw, "下一页", "上一页"},
     {"sogou", false, "www.sogou.com", "/web?query=", "", kRaw, "下一页", "<<上一页"},
     {"中搜", false, "p.zhongsou.com", "/p?w=", "", kRaw, "下一页", "上一页"},
     {"必应", false, "cn.bing.com", "/search?q=", "&form=QBRE&filt=all", kUtf8, "下一页", "上一页"},

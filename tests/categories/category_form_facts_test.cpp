@@ -46,12 +46,16 @@ TEST_P(FormFacts, MatchTheForm) {
 INSTANTIATE_TEST_SUITE_P(
     AllThirteen, FormFacts,
     testing::Values(
-        FormCase{"TFMp3", "mp3歌曲", "mp3", 9, "\\SOFTWARE\\Tolm\\MP3", 2, "Label1", "Label2", true},
+        FormCase{"TFMp3", "mp3歌曲", "mp3", 9, "\\SOFTWARE\\Tolm\\MP3", 2, "Label1", "Label2",
+                 true},
         FormCase{"TFSong", "歌词", "歌词", 6, "\\SOFTWARE\\Tolm\\SONG", 1, "Label20", "Label19",
                  true},
-        FormCase{"TFPic", "图片", "图片", 8, "\\SOFTWARE\\Tolm\\PIC", 2, "Label20", "Label19", true},
-        FormCase{"TFPhy", "视频", "视频", 9, "\\SOFTWARE\\Tolm\\Phy", 1, "Label20", "Label19", true},
-        FormCase{"TFFilm", "电影", "电影", 8, "\\SOFTWARE\\Tolm\\Film", 1, "Label1", "Label2", false},
+        FormCase{"TFPic", "图片", "图片", 8, "\\SOFTWARE\\Tolm\\PIC", 2, "Label20", "Label19",
+                 true},
+        FormCase{"TFPhy", "视频", "视频", 9, "\\SOFTWARE\\Tolm\\Phy", 1, "Label20", "Label19",
+                 true},
+        FormCase{"TFFilm", "电影", "电影", 8, "\\SOFTWARE\\Tolm\\Film", 1, "Label1", "Label2",
+                 false},
         FormCase{"TFDict", "词典翻译", "词典", 11, "\\SOFTWARE\\Tolm\\Dict", 1, "", "", true},
         FormCase{"TFMap", "地图", "地图", 5, "\\SOFTWARE\\Tolm\\Map", 1, "", "", true},
         FormCase{"TFNews", "新闻", "新闻", 8, "\\SOFTWARE\\Tolm\\News", 2, "Label20", "Label19",
@@ -60,8 +64,8 @@ INSTANTIATE_TEST_SUITE_P(
                  true},
         FormCase{"TFFtp", "杂项", "杂项", 4, "\\SOFTWARE\\Tolm\\FTP", 1, "", "", false},
         FormCase{"TFBuy", "商贸", "商贸", 8, "\\SOFTWARE\\Tolm\\Buy", 1, "Label1", "Label2", true},
-        FormCase{"TFAsk", "问吧说吧", "问吧说吧", 11, "\\SOFTWARE\\Tolm\\Say", 1, "Label1", "Label2",
-                 true},
+        FormCase{"TFAsk", "问吧说吧", "问吧说吧", 11, "\\SOFTWARE\\Tolm\\Say", 1, "Label1",
+                 "Label2", true},
         FormCase{"TFMy", "自定义", "自定义", 8, "\\SOFTWARE\\Tolm\\MY", 1, "Label20", "Label19",
                  true}));
 

@@ -7,8 +7,8 @@
 namespace sarvex {
 namespace {
 
-const char* const kForms[] = {"TFMp3",  "TFSong", "TFPic",  "TFPhy", "TFFilm", "TFDict",
-                              "TFMap",  "TFNews", "TFSoft", "TFFtp", "TFBuy",  "TFAsk"};
+const char* const kForms[] = {"TFMp3", "TFSong", "TFPic",  "TFPhy", "TFFilm", "TFDict",
+                              "TFMap", "TFNews", "TFSoft", "TFFtp", "TFBuy",  "TFAsk"};
 
 // The part of a prefix after the host: from the first "/" on.
 std::string PathOf(const CategorySite& site) {
@@ -127,8 +127,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Leading and trailing blanks are kept.
         AddressCase{"TFNews", 1, " x ", "/search.jsp?q= x "},
         AddressCase{"TFNews", 6, " x ", "/so?q=+x+"},
-        AddressCase{"TFSoft", 12, "x y",
-                    "/search.asp?keyword=x y&sType=ResName&action=s&imageField.x=14&imageField.y=8"},
+        AddressCase{
+            "TFSoft", 12, "x y",
+            "/search.asp?keyword=x y&sType=ResName&action=s&imageField.x=14&imageField.y=8"},
         AddressCase{"TFPhy", 3, "k", "/v?ct=301989888&rn=20&pn=0&db=0&s=0&fbl=1024&word=k"},
         AddressCase{"TFPhy", 5, "中文", "/v/q%E4%B8%AD%E6%96%87"},
         AddressCase{"TFAsk", 10, "a b", "/a+b"},

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
-
 #include "common/codepage.h"
 #include "common/line_file.h"
 #include "support/fixtures.h"
@@ -26,10 +24,20 @@ TEST(BackupFileName, MadeValidForAFileName) {
   EXPECT_EQ(BackupFileNameFor(Gbk("2024年5月3日 14:05")), Gbk("2024年5月3日 14-05.txt"));
 }
 
+// True when `text` fits `pattern`, in which "d" stands for any digit.
+bool MatchesDateTimePattern(std::string_view text, std::string_view pattern) {
+  if (text.size() != pattern.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const bool ok = pattern[i] == 'd' ? (text[i] >= '0' && text[i] <= '9') : text[i] == pattern[i];
+    if (!ok) return false;
+  }
+  return true;
+}
+
 TEST(BackupFileName, StandardDateTimeTextGivesAPlainName) {
   const std::string text = StandardDateTimeText(kNow);
-  EXPECT_TRUE(std::regex_match(text, std::regex(R"(\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2})"))) << text;
-  EXPECT_TRUE(std::regex_match(BackupName(), std::regex(R"(\d{4}-\d{2}-\d{2} \d{2}-\d{2}-\d{2}\.txt)")));
+  EXPECT_TRUE(MatchesDateTimePattern(text, "dddd-dd-dd dd:dd:dd")) << text;
+  EXPECT_TRUE(MatchesDateTimePattern(BackupName(), "dddd-dd-dd dd-dd-dd.txt")) << BackupName();
 }
 
 TEST(HarvestFileQuestion, NamesTheFile) {

@@ -21,16 +21,18 @@ TEST_P(EncodeQueryCases, EncodesByteForByte) {
 
 INSTANTIATE_TEST_SUITE_P(
     Examples, EncodeQueryCases,
-    testing::Values(
-        EncodeCase{"a b&c", "a+b%26c"}, EncodeCase{"1+1", "1%2B1"},
-        EncodeCase{"\xD3\xD0\xCF\xDE\xB9\xAB\xCB\xBE", "%D3%D0%CF%DE%B9%AB%CB%BE"},  // 有限公司, GBK
-        EncodeCase{"有限公司", "%E6%9C%89%E9%99%90%E5%85%AC%E5%8F%B8"},              // UTF-8
-        EncodeCase{"~", "%7E"}, EncodeCase{"'", "'"}, EncodeCase{"", ""},
-        EncodeCase{"mp3 下载", "mp3+%E4%B8%8B%E8%BD%BD"},
-        // Reading stops at the first zero byte.
-        EncodeCase{std::string("ab\0cd", 5), "ab"}, EncodeCase{std::string("\0x", 2), ""},
-        // Control bytes and the edges of the high range.
-        EncodeCase{"\x01\x1F\x7F\x80\xFF", "%01%1F%7F%80%FF"}, EncodeCase{"\t\r\n", "%09%0D%0A"}));
+    testing::Values(EncodeCase{"a b&c", "a+b%26c"}, EncodeCase{"1+1", "1%2B1"},
+                    EncodeCase{"\xD3\xD0\xCF\xDE\xB9\xAB\xCB\xBE",
+                               "%D3%D0%CF%DE%B9%AB%CB%BE"},  // 有限公司, GBK
+                    EncodeCase{"有限公司", "%E6%9C%89%E9%99%90%E5%85%AC%E5%8F%B8"},  // UTF-8
+                    EncodeCase{"~", "%7E"}, EncodeCase{"'", "'"}, EncodeCase{"", ""},
+                    EncodeCase{"mp3 下载", "mp3+%E4%B8%8B%E8%BD%BD"},
+                    // Reading stops at the first zero byte.
+                    EncodeCase{std::string("ab\0cd", 5), "ab"},
+                    EncodeCase{std::string("\0x", 2), ""},
+                    // Control bytes and the edges of the high range.
+                    EncodeCase{"\x01\x1F\x7F\x80\xFF", "%01%1F%7F%80%FF"},
+                    EncodeCase{"\t\r\n", "%09%0D%0A"}));
 
 TEST(EncodeQuery, KeepsExactlyTheSeventyTwoSafeCharacters) {
   const std::string safe =

@@ -41,19 +41,18 @@ TEST_P(EngineRows, RowHoldsCaptionSwitchAndQuery) {
 
 INSTANTIATE_TEST_SUITE_P(
     AllEleven, EngineRows,
-    testing::Values(
-        EngineFacts{1, "yahoo", true, "/s?p=", "", kRaw},
-        EngineFacts{2, "baidu", true, "/s?wd=", "", kRaw},
-        EngineFacts{3, "google", true, "/search?q=", "&hl=zh-CN&meta=lr%3Dlang_zh-CN%7Clang_zh-TW",
-                    kRaw},
-        EngineFacts{4, "sogou", false, "/web?query=", "", kRaw},
-        EngineFacts{5, "中搜", false, "/p?w=", "", kRaw},
-        EngineFacts{6, "必应", false, "/search?q=", "&form=QBRE&filt=all", kUtf8},
-        EngineFacts{7, "yodao", false, "/search?q=", "", kRaw},
-        EngineFacts{8, "gougou", false, "/search?search=", "", kRaw},
-        EngineFacts{9, "soso", false, "/q?pid=s.idx&w=", "", kRaw},
-        EngineFacts{10, "Ask", false, "/web?q=", "", kUtf8},
-        EngineFacts{11, "人民", false, "/so?q=", "", kUtf8}));
+    testing::Values(EngineFacts{1, "yahoo", true, "/s?p=", "", kRaw},
+                    EngineFacts{2, "baidu", true, "/s?wd=", "", kRaw},
+                    EngineFacts{3, "google", true,
+                                "/search?q=", "&hl=zh-CN&meta=lr%3Dlang_zh-CN%7Clang_zh-TW", kRaw},
+                    EngineFacts{4, "sogou", false, "/web?query=", "", kRaw},
+                    EngineFacts{5, "中搜", false, "/p?w=", "", kRaw},
+                    EngineFacts{6, "必应", false, "/search?q=", "&form=QBRE&filt=all", kUtf8},
+                    EngineFacts{7, "yodao", false, "/search?q=", "", kRaw},
+                    EngineFacts{8, "gougou", false, "/search?search=", "", kRaw},
+                    EngineFacts{9, "soso", false, "/q?pid=s.idx&w=", "", kRaw},
+                    EngineFacts{10, "Ask", false, "/web?q=", "", kUtf8},
+                    EngineFacts{11, "人民", false, "/so?q=", "", kUtf8}));
 
 TEST(SearchEngineTable, HasElevenEnginesInSwitchOrder) {
   const SearchEngineTable table = SearchEngineTable::Default();
@@ -112,9 +111,9 @@ TEST(SearchEngineTable, NumbersOutsideTheTableAreHarmless) {
 TEST(SearchEngineTable, PageTurnTextsOfTwelveRows) {
   const SearchEngineTable table = SearchEngineTable::Default();
   const std::pair<const char*, const char*> expected[12] = {
-      {"下一页", "<上一页"}, {"下一页", "上一页"}, {"下一页", "上一页"},
-      {"下一页", "<<上一页"}, {"下一页", "上一页"}, {"下一页", "上一页"},
-      {"下一页", "上一页"},   {"下一页", "上一页"}, {"下一页", "上一页"},
+      {"下一页", "<上一页"},   {"下一页", "上一页"},   {"下一页", "上一页"},
+      {"下一页", "<<上一页"},  {"下一页", "上一页"},   {"下一页", "上一页"},
+      {"下一页", "上一页"},    {"下一页", "上一页"},   {"下一页", "上一页"},
       {"下一页", "<< 上一页"}, {"[下一页", "[上一页"}, {"下一页", "上一页"}};
   for (int row = 1; row <= 12; ++row) {
     const PageTurnTexts* texts = table.PageTurnRow(row);
