@@ -34,8 +34,9 @@ std::string ForumStartAddress(std::string_view host);  // "http://" host "/7788"
 std::string ForumPostAddress(std::string_view host);   // "http://" host "/7788/postq.asp"
 
 // The lines of the posting page. Once loaded, the page posts RoomID 6, the
-// subject exactly as typed and the table text exactly as given, form-encoded
-// in GBK, to the forum's post handler.
+// subject exactly as typed and the table text exactly as given (followed by the
+// CR LF that ends its line in the page), form-encoded in GBK, to the forum's
+// post handler.
 std::vector<std::string> ForumPostingPageLines(std::string_view host, std::string_view subject,
                                                std::string_view tableHtml);
 
