@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <stdexcept>
 #include <string_view>
 
 #include "common/event_pump.h"
@@ -41,17 +42,29 @@ int LVUsersCompare(const ContactRecord& a, const ContactRecord& b, int column) {
 ContactList::ContactList() = default;
 ContactList::~ContactList() = default;
 
-const ContactRecord& ContactList::At(std::size_t row) const { return rows_.at(row)->record; }
+const ContactRecord& ContactList::At(std::size_t row) const {
+  if (row >= rows_.size()) throw std::out_of_range("contact row " + std::to_string(row));
+  return rows_[row]->record;
+}
 
 std::vector<ContactRecord> ContactList::Rows() const {
   std::vector<ContactRecord> rows;
   rows.reserve(rows_.size());
-  for (const auto& entry : rows_) rows.push_back(entry->record);
+  rows_.ForEach([&rows](const auto& entry) { rows.push_back(entry->record); });
   return rows;
 }
 
-bool ContactList::Less(std::size_t a, std::size_t b) const {
-  return LVUsersCompare(rows_[a]->record, rows_[b]->record, sortColumn_) < 0;
+std::size_t ContactList::UpperBound(const ContactRecord& record) const {
+  std::size_t low = 0, high = rows_.size();
+  while (low < high) {
+    const std::size_t mid = low + (high - low) / 2;
+    if (LVUsersCompare(record, rows_[mid]->record, sortColumn_) < 0) {
+      high = mid;
+    } else {
+      low = mid + 1;
+    }
+  }
+  return low;
 }
 
 std::size_t ContactList::Append(ContactRecord record) {
@@ -61,56 +74,50 @@ std::size_t ContactList::Append(ContactRecord record) {
   std::size_t row = rows_.size();
   const bool sorts = !entry->record.Company.empty();
   if (sorts) {
-    MergeWaitingRows();
+    if (sortedCount_ != rows_.size()) Sort(true);
     // After every equal row: where a stable sort of the list with the new row
     // last would put it.
-    const auto at = std::upper_bound(
-        rows_.begin(), rows_.end(), entry, [this](const auto& a, const auto& b) {
-          return LVUsersCompare(a->record, b->record, sortColumn_) < 0;
-        });
-    row = static_cast<std::size_t>(at - rows_.begin());
+    row = UpperBound(entry->record);
   }
   if (observer_) observer_->RowAboutToBeInserted(row);
-  rows_.insert(rows_.begin() + static_cast<std::ptrdiff_t>(row), std::move(entry));
+  rows_.insert(row, std::move(entry));
   if (sorts) ++sortedCount_;
   ++version_;
   if (observer_) observer_->RowInserted(row);
   return row;
 }
 
-void ContactList::MergeWaitingRows() {
-  if (sortedCount_ == rows_.size()) return;
-  std::vector<std::size_t> oldRowAt(rows_.size());
-  std::iota(oldRowAt.begin(), oldRowAt.end(), 0);
-  const auto less = [this](std::size_t a, std::size_t b) { return Less(a, b); };
-  const auto middle = oldRowAt.begin() + static_cast<std::ptrdiff_t>(sortedCount_);
-  // The sorted rows stay sorted, so sorting the waiting ones and merging gives
-  // what a stable sort of the whole list gives.
-  std::stable_sort(middle, oldRowAt.end(), less);
-  std::inplace_merge(oldRowAt.begin(), middle, oldRowAt.end(), less);
-  ApplyOrder(oldRowAt);
-}
-
 void ContactList::SortByColumn(int column) {
   if (column < 0 || column >= kColumnCount) return;
   sortColumn_ = column;
-  std::vector<std::size_t> oldRowAt(rows_.size());
-  std::iota(oldRowAt.begin(), oldRowAt.end(), 0);
-  std::stable_sort(oldRowAt.begin(), oldRowAt.end(),
-                   [this](std::size_t a, std::size_t b) { return Less(a, b); });
-  ApplyOrder(oldRowAt);
+  Sort(false);
 }
 
-void ContactList::ApplyOrder(const std::vector<std::size_t>& oldRowAt) {
+void ContactList::Sort(bool onlyWaiting) {
   if (observer_) observer_->RowsAboutToBeReordered();
-  std::vector<std::unique_ptr<Entry>> reordered;
-  reordered.reserve(rows_.size());
-  std::vector<std::size_t> newRowOf(rows_.size());
+  std::vector<std::unique_ptr<Entry>> entries = rows_.TakeAll();
+  std::vector<std::size_t> oldRowAt(entries.size());
+  std::iota(oldRowAt.begin(), oldRowAt.end(), 0);
+  const auto less = [&](std::size_t a, std::size_t b) {
+    return LVUsersCompare(entries[a]->record, entries[b]->record, sortColumn_) < 0;
+  };
+  if (onlyWaiting) {
+    // Sorting the waiting rows and merging them into the sorted ones gives what a
+    // stable sort of the whole list gives.
+    const auto middle = oldRowAt.begin() + static_cast<std::ptrdiff_t>(sortedCount_);
+    std::stable_sort(middle, oldRowAt.end(), less);
+    std::inplace_merge(oldRowAt.begin(), middle, oldRowAt.end(), less);
+  } else {
+    std::stable_sort(oldRowAt.begin(), oldRowAt.end(), less);
+  }
+  std::vector<std::unique_ptr<Entry>> sorted;
+  sorted.reserve(entries.size());
+  std::vector<std::size_t> newRowOf(entries.size());
   for (std::size_t row = 0; row < oldRowAt.size(); ++row) {
-    reordered.push_back(std::move(rows_[oldRowAt[row]]));
+    sorted.push_back(std::move(entries[oldRowAt[row]]));
     newRowOf[oldRowAt[row]] = row;
   }
-  rows_ = std::move(reordered);
+  rows_.Assign(std::move(sorted));
   sortedCount_ = rows_.size();
   ++version_;
   if (observer_) observer_->RowsReordered(newRowOf);
@@ -119,7 +126,7 @@ void ContactList::ApplyOrder(const std::vector<std::size_t>& oldRowAt) {
 bool ContactList::RemoveRow(std::size_t row) {
   if (row >= rows_.size()) return false;
   if (observer_) observer_->RowAboutToBeRemoved(row);
-  rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(row));
+  rows_.erase(row);
   if (row < sortedCount_) --sortedCount_;
   ++version_;
   if (observer_) observer_->RowRemoved(row);
@@ -167,12 +174,15 @@ std::size_t ContactList::RemoveRowsWhere(Decide drop) {
 
 std::size_t ContactList::RemoveMarked(std::uint64_t pass) {
   const auto marked = [pass](const std::unique_ptr<Entry>& e) { return e->pass == pass && e->drop; };
-  const auto count = static_cast<std::size_t>(std::count_if(rows_.begin(), rows_.end(), marked));
+  std::size_t count = 0;
+  rows_.ForEach([&](const auto& entry) { count += marked(entry); });
   if (count == 0) return 0;
   if (observer_) observer_->AboutToReset();
+  std::vector<std::unique_ptr<Entry>> entries = rows_.TakeAll();
   std::size_t sortedLeft = 0;
-  for (std::size_t row = 0; row < sortedCount_; ++row) sortedLeft += !marked(rows_[row]);
-  rows_.erase(std::remove_if(rows_.begin(), rows_.end(), marked), rows_.end());
+  for (std::size_t row = 0; row < sortedCount_; ++row) sortedLeft += !marked(entries[row]);
+  entries.erase(std::remove_if(entries.begin(), entries.end(), marked), entries.end());
+  rows_.Assign(std::move(entries));
   sortedCount_ = sortedLeft;
   ++version_;
   if (observer_) observer_->ResetDone();

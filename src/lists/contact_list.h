@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "contacts/contact_record.h"
+#include "lists/chunked_sequence.h"
 
 namespace sarvex {
 
@@ -103,12 +104,12 @@ class ContactList {
   template <class Decide>
   std::size_t RemoveRowsWhere(Decide drop);
   std::size_t RemoveMarked(std::uint64_t pass);
-  // Puts the rows in the order of `oldRowAt` (oldRowAt[new] = old position).
-  void ApplyOrder(const std::vector<std::size_t>& oldRowAt);
-  void MergeWaitingRows();
-  bool Less(std::size_t a, std::size_t b) const;
+  // Re-sorts the rows by the sort column; with onlyWaiting, the rows before
+  // sortedCount_ are known to be in order already.
+  void Sort(bool onlyWaiting);
+  std::size_t UpperBound(const ContactRecord& record) const;
 
-  std::vector<std::unique_ptr<Entry>> rows_;
+  ChunkedSequence<std::unique_ptr<Entry>> rows_;
   std::size_t sortedCount_ = 0;  // rows_[sortedCount_..] were added without a company name
   int sortColumn_ = 0;
   std::uint64_t nextSerial_ = 0;

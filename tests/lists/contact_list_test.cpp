@@ -237,7 +237,10 @@ class MirrorObserver : public ContactListObserver {
     End();
     rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(row));
   }
-  void RowsAboutToBeReordered() override { Begin(); }
+  void RowsAboutToBeReordered() override {
+    Begin();
+    EXPECT_EQ(list_.Rows(), rows);
+  }
   void RowsReordered(const std::vector<std::size_t>& newRowOf) override {
     End();
     ASSERT_EQ(newRowOf.size(), rows.size());
