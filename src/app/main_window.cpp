@@ -1,0 +1,351 @@
+#include "app/main_window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFile>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <stdexcept>
+
+#include "app/error_guard.h"
+#include "app/icon_file.h"
+#include "app/message_service.h"
+#include "app/status_panel_bar.h"
+#include "app/toolbar_button.h"
+#include "browser/browser_factory.h"
+#include "categories/category_form_facts.h"
+#include "common/codepage.h"
+#include "common/line_file.h"
+#include "common/qt_text.h"
+#include "search/page_turner.h"
+#include "search/switch_strip.h"
+#include "search/top_panel.h"
+
+// Resources of a static library must be registered by name, outside any namespace.
+static void InitAppResources() { Q_INIT_RESOURCE(sarvex); }
+
+namespace sarvex {
+namespace {
+
+constexpr int kClientWidth = 804;
+constexpr int kClientHeight = 566;
+constexpr int kMinimumWidth = 130;
+constexpr int kMinimumHeight = 50;
+constexpr int kCrawlTimerMs = 30000;
+constexpr int kKeywordTimerMs = 2000;
+constexpr const char* kIconResource = ":/sarvex/sarvex.png";
+constexpr const char* kBannerResource = ":/sarvex/banner.html";
+constexpr const char* kMakerAddressAndName = "https://sarvex.app Sarvex";
+constexpr const char* kHint = "如果要提取信息 先要把设置里面的提取项打开";
+
+BrowserFactory& RequireFactory(BrowserFactory* factory) {
+  if (!factory) throw std::invalid_argument("the main window needs a browser factory");
+  return *factory;
+}
+
+std::string ResourceBytes(const char* name) {
+  QFile file(name);
+  if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error(std::string("no resource ") + name);
+  const QByteArray bytes = file.readAll();
+  return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+void NameBrowser(Browser* browser, const char* name) {
+  if (auto* widget = dynamic_cast<QWidget*>(browser)) widget->setObjectName(name);
+}
+
+QWidget* MakePage(const QString& name) {
+  auto* page = new QWidget;
+  page->setObjectName(name);
+  auto* layout = new QVBoxLayout(page);
+  layout->setContentsMargins(0, 0, 0, 0);
+  return page;
+}
+
+// A memo's lines as GBK; every line of the text, a final line break starting none.
+std::vector<std::string> MemoLines(const QPlainTextEdit* memo) {
+  return SplitLines(ToGbk(memo->toPlainText()));
+}
+
+void SetMemoLines(QPlainTextEdit* memo, const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\n";
+  memo->setPlainText(FromGbk(text));
+}
+
+void ThrowIfFailed(const FileResult& result) {
+  if (!result) throw std::runtime_error(result.error);
+}
+
+}  // namespace
+
+TFMain::TFMain(MainWindowSetup setup, QWidget* parent)
+    : QMainWindow(parent),
+      setup_(std::move(setup)),
+      settings_(setup_.paths.settingsFile),
+      ownMessages_(setup_.messages ? nullptr : std::make_unique<BoxMessageService>(this)),
+      statusBar_(new StatusPanelBar(this)),
+      services_{settings_,    setup_.engines, RequireFactory(setup_.browserFactory),
+                setup_.paths, *statusBar_,    setup_.messages ? *setup_.messages : *ownMessages_},
+      historyFile_(setup_.paths.dataFolder / kKeywordHistoryFileName),
+      list1File_(setup_.paths.dataFolder / kKeywordList1FileName),
+      list2File_(setup_.paths.dataFolder / kKeywordList2FileName) {
+  InitAppResources();
+  BuildWindow();
+  FormCreate();
+}
+
+TFMain::~TFMain() = default;
+
+void TFMain::BuildWindow() {
+  setObjectName("FMain");
+  setWindowTitle(QString::fromUtf8("Sarvex  ") + QString::fromUtf8(kMakerAddressAndName) + " " +
+                 QString::fromUtf8(kHint));
+  setWindowIcon(QIcon(kIconResource));
+  setMinimumSize(kMinimumWidth, kMinimumHeight);
+  resize(kClientWidth, kClientHeight);
+
+  auto* central = new QWidget(this);
+  auto* column = new QVBoxLayout(central);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  top_ = new TopPanel(central, central);
+  column->addWidget(top_);
+  lowerPages_ = new QTabWidget(central);
+  lowerPages_->setObjectName("suiPageControl2");
+  lowerPages_->setTabPosition(QTabWidget::South);
+  column->addWidget(lowerPages_, 1);
+  setCentralWidget(central);
+  setStatusBar(statusBar_);
+
+  QWidget* common = MakePage("suiTabSheet14");
+  upperPages_ = new QTabWidget(common);
+  upperPages_->setObjectName("suiPageControl1");
+  common->layout()->addWidget(upperPages_);
+  lowerPages_->addTab(common, QString::fromUtf8("常用"));
+  for (const CategoryFormFacts& form : CategoryForms()) {
+    QWidget* page = MakePage(QString::fromStdString(form.hostPageName));
+    lowerPages_->addTab(page, FromGbk(form.pageCaption));
+    if (form.pageIndex >= 1 && form.pageIndex <= kCategoryPageCount) {
+      categoryPages_[form.pageIndex - 1] = page;
+    }
+  }
+
+  resultsPage_ = MakePage("st");
+  upperPages_->addTab(resultsPage_, QString::fromUtf8("提取的内容"));
+  enginePages_ = new EnginePages(upperPages_, services_, this);
+  switches_ = new SwitchStrip(setup_.engines, settings_, [this](int n, bool visible) {
+    enginePages_->SetPageVisible(n, visible);
+  });
+  settingsPage_ = BuildSettingsPage();
+  upperPages_->addTab(settingsPage_, QString::fromUtf8("设置"));
+  deepSearchPage_ = MakePage("suiTabSheet1");
+  upperPages_->addTab(deepSearchPage_, QStringLiteral("Kaldrin"));
+  upperPages_->setCurrentWidget(enginePages_->Page(2));
+
+  deepSearch_ = services_.browserFactory.Create(deepSearchPage_);
+  NameBrowser(deepSearch_, "CppWebBrowser1");
+  deepSearch_->SetTag(1);
+  deepSearch_->onStatusTextChange = [this](Browser& browser, std::string_view text) {
+    Guarded("w1StatusTextChange", [&] { statusBar_->ShowBrowserStatus(browser.Tag(), text); });
+  };
+
+  banner_ = services_.browserFactory.Create(top_->BannerPanel());
+  NameBrowser(banner_, "CppWebBrowser4");
+  banner_->onDocumentComplete = [](Browser& browser, const PageSnapshot&) {
+    Guarded("CppWebBrowser4DocumentComplete", [&] { browser.HideScrollBars(); });
+  };
+
+  search_ = new SearchController(
+      setup_.engines, services_.messages, *top_, *switches_, *enginePages_,
+      [this] { return lowerPages_->currentIndex(); }, this);
+  PageTurner::Rows rows{
+      [this](int row) {
+        return row == SearchEngineTable::kCrawlPageTurnRow ? deepSearch_ : EngineBrowser(row);
+      },
+      [this] { return switches_->PageTurnStates(); }, [this] { return SearchAll(); }};
+  pageTurner_ = new PageTurner(setup_.engines, std::move(rows), this);
+  AddSettingsSection(pageTurner_->CreateAutoPagingSection(settingsPage_));
+
+  auto* keywordSection = new QGroupBox(QString::fromUtf8("关键字"));
+  keywordSection->setObjectName("keywordSection");
+  auto* keywordRow = new QHBoxLayout(keywordSection);
+  mk1_ = new QPlainTextEdit(keywordSection);
+  mk1_->setObjectName("mk1");
+  mk2_ = new QPlainTextEdit(keywordSection);
+  mk2_->setObjectName("mk2");
+  keywordRow->addWidget(mk1_);
+  keywordRow->addWidget(mk2_);
+  AddSettingsSection(keywordSection);
+
+  timer3_ = new QTimer(this);
+  timer3_->setObjectName("Timer3");
+  timer3_->setInterval(kCrawlTimerMs);
+  timer3_->start();
+  keywordTimer_ = new QTimer(this);
+  keywordTimer_->setObjectName("tKeyWork");
+  keywordTimer_->setInterval(kKeywordTimerMs);
+
+  connect(top_, &TopPanel::searchRequested, this, &TFMain::RunSearch);
+  connect(top_, &TopPanel::nextPageRequested, pageTurner_, &PageTurner::neClick);
+  connect(top_, &TopPanel::previousPageRequested, pageTurner_, &PageTurner::upClick);
+  connect(lowerPages_, &QTabWidget::currentChanged, this, &TFMain::suiPageControl2Change);
+  connect(upperPages_, &QTabWidget::currentChanged, this, &TFMain::suiPageControl1Change);
+  connect(qApp, &QApplication::focusChanged, this, &TFMain::OnFocusChanged);
+}
+
+QWidget* TFMain::BuildSettingsPage() {
+  QWidget* page = MakePage("suiTabSheet10");
+  auto* scroll = new QScrollArea(page);
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  auto* content = new QWidget;
+  settingsSections_ = new QVBoxLayout(content);
+  settingsSections_->addWidget(switches_);
+  settingsSections_->addStretch(1);
+  scroll->setWidget(content);
+  page->layout()->addWidget(scroll);
+  return page;
+}
+
+void TFMain::AddSettingsSection(QWidget* section) {
+  settingsSections_->insertWidget(settingsSections_->count() - 1, section);
+}
+
+QWidget* TFMain::CategoryHostPage(int page) const {
+  return page >= 1 && page <= kCategoryPageCount ? categoryPages_[page - 1] : nullptr;
+}
+
+void TFMain::AddShowStep(std::function<void()> step) { showSteps_.push_back(std::move(step)); }
+
+void TFMain::AddCloseStep(std::function<void()> step) { closeSteps_.push_back(std::move(step)); }
+
+void TFMain::RunSearch(bool searchAll) { search_->RunSearch(searchAll); }
+
+bool TFMain::SearchAll() const { return search_->SearchAll(); }
+
+void TFMain::ClickLinkByText(Browser* browser, std::string_view text) {
+  PageTurner::ClickLinkByText(browser, text);
+}
+
+void TFMain::SetCategoryFormOpener(SearchController::CategoryFormOpener opener) {
+  search_->SetCategoryFormOpener(std::move(opener));
+}
+
+Browser* TFMain::EngineBrowser(int n) const { return enginePages_->EngineBrowser(n); }
+
+void TFMain::AddEngineDocumentCompleteHandler(EnginePages::DocumentCompleteHandler handler) {
+  enginePages_->AddDocumentCompleteHandler(std::move(handler));
+}
+
+// Each step is guarded on its own: a data folder that cannot be written must not
+// leave the keyword files unloaded, or the close step would save empty lists.
+void TFMain::FormCreate() {
+  Guarded("FormCreate: icon file", [&] { ExportIconFile(); });
+  Guarded("FormCreate: toolbar button", [&] {
+    const std::string iconPath = (setup_.paths.dataFolder / kIconFileName).string();
+    RegisterToolbarButton(settings_, "Sarvex", Utf8ToGbk(iconPath),
+                          Utf8ToGbk(setup_.executablePath));
+  });
+  LoadKeywordFiles();
+}
+
+void TFMain::ExportIconFile() {
+  std::filesystem::create_directories(setup_.paths.dataFolder);
+  ThrowIfFailed(
+      WriteIconFile(setup_.paths.dataFolder / kIconFileName, ResourceBytes(kIconResource)));
+}
+
+void TFMain::LoadKeywordFiles() {
+  Guarded("FormCreate: keyword history", [&] {
+    std::vector<std::string> lines;
+    ThrowIfFailed(historyFile_.Load(lines));
+    top_->SetHistory(std::move(lines));
+  });
+  Guarded("FormCreate: keyword list 1", [&] {
+    std::vector<std::string> lines;
+    ThrowIfFailed(list1File_.Load(lines));
+    SetMemoLines(mk1_, lines);
+  });
+  Guarded("FormCreate: keyword list 2", [&] {
+    std::vector<std::string> lines;
+    ThrowIfFailed(list2File_.Load(lines));
+    SetMemoLines(mk2_, lines);
+  });
+}
+
+void TFMain::FormShow() {
+  Guarded("FormShow: banner", [&] {
+    banner_->SetSilent(true);
+    const std::filesystem::path page = setup_.paths.tempFolder / "banner.html";
+    ThrowIfFailed(WriteFileAtomic(page, ResourceBytes(kBannerResource)));
+    banner_->Navigate(Utf8ToGbk(page.string()));
+  });
+  Guarded("FormShow: deep search", [&] { deepSearch_->SetSilent(true); });
+  switches_->RestoreEngineSwitches();
+  for (int n = 1; n <= SearchEngineTable::kEngineCount; ++n) {
+    Guarded("FormShow: engine browsers", [&] { EngineBrowser(n)->SetSilent(true); });
+  }
+  for (std::size_t i = 0; i < showSteps_.size(); ++i) Guarded("FormShow", showSteps_[i]);
+}
+
+void TFMain::FormClose() {
+  Guarded("FormClose: Temp", [&] {
+    if (!DeleteDataTempFolder(setup_.paths.dataFolder)) {
+      throw std::runtime_error("cannot delete " + DataTempFolder(setup_.paths.dataFolder).string());
+    }
+  });
+  SaveKeywordFiles();
+  for (std::size_t i = 0; i < closeSteps_.size(); ++i) Guarded("FormClose", closeSteps_[i]);
+}
+
+void TFMain::SaveKeywordFiles() {
+  Guarded("FormClose: keyword history", [&] { ThrowIfFailed(historyFile_.Save(top_->History())); });
+  Guarded("FormClose: keyword list 1", [&] { ThrowIfFailed(list1File_.Save(MemoLines(mk1_))); });
+  Guarded("FormClose: keyword list 2", [&] { ThrowIfFailed(list2File_.Save(MemoLines(mk2_))); });
+}
+
+void TFMain::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (shown_) return;
+  shown_ = true;
+  FormShow();
+}
+
+void TFMain::closeEvent(QCloseEvent* event) {
+  FormClose();
+  event->accept();
+}
+
+void TFMain::suiPageControl2Change(int index) {
+  Guarded("suiPageControl2Change", [&] {
+    top_->SetPageButtonsVisible(false);
+    if (index == 0) top_->SetPageButtonsVisible(true);
+  });
+}
+
+// "提取的内容" shown (stShow): the page-turning buttons appear.
+void TFMain::suiPageControl1Change(int index) {
+  Guarded("stShow", [&] {
+    if (upperPages_->widget(index) == resultsPage_) top_->SetPageButtonsVisible(true);
+  });
+}
+
+void TFMain::OnFocusChanged(QWidget* old, QWidget* now) {
+  const auto inUpperPages = [this](QWidget* widget) {
+    return widget && (widget == upperPages_ || upperPages_->isAncestorOf(widget));
+  };
+  if (inUpperPages(now) && !inUpperPages(old)) suiPageControl1Enter();
+}
+
+void TFMain::suiPageControl1Enter() {
+  Guarded("suiPageControl1Enter", [&] { top_->HideSuggestions(); });
+}
+
+}  // namespace sarvex

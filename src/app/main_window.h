@@ -1,0 +1,148 @@
+#pragma once
+// The main window TFMain: the keyword box and search buttons at the top, the
+// lower page control (page "常用" with the engine pages, the harvested content,
+// the settings and the deep search; pages 1..13 hosting the category forms) and
+// the status bar. It owns the services its regions share and wires the regions
+// together; each region is its own class in its subsystem.
+
+#include <QMainWindow>
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/app_paths.h"
+#include "app/keyword_files.h"
+#include "app/settings_store.h"
+#include "app/window_services.h"
+#include "search/engine_pages.h"
+#include "search/search_controller.h"
+#include "search/search_engine_table.h"
+
+class QPlainTextEdit;
+class QTabWidget;
+class QTimer;
+class QVBoxLayout;
+
+namespace sarvex {
+
+class Browser;
+class BrowserFactory;
+class MessageService;
+class PageTurner;
+class StatusPanelBar;
+class SwitchStrip;
+class TopPanel;
+
+// What the main window is built from. main() passes the real ones; tests pass
+// scratch folders, the fake browser factory and a recording message service.
+struct MainWindowSetup {
+  AppPaths paths;
+  BrowserFactory* browserFactory = nullptr;  // required; outlives the window
+  SearchEngineTable engines = SearchEngineTable::Default();
+  std::string executablePath;          // written with the toolbar button's values
+  MessageService* messages = nullptr;  // message boxes when null
+};
+
+class TFMain : public QMainWindow {
+  Q_OBJECT
+ public:
+  static constexpr int kCategoryPageCount = 13;
+
+  explicit TFMain(MainWindowSetup setup, QWidget* parent = nullptr);
+  ~TFMain() override;
+
+  // The services lent to regions.
+  const WindowServices& Services() const { return services_; }
+  SettingsStore& Settings() { return settings_; }
+  StatusPanelBar& Status() { return *statusBar_; }
+
+  // Search and page turning.
+  void RunSearch(bool searchAll);
+  bool SearchAll() const;
+  void ClickLinkByText(Browser* browser, std::string_view text);
+  void SetCategoryFormOpener(SearchController::CategoryFormOpener opener);
+
+  // Browsers: engines 1..11, the deep-search browser, the banner.
+  Browser* EngineBrowser(int n) const;
+  Browser* DeepSearchBrowser() const { return deepSearch_; }
+  Browser* BannerBrowser() const { return banner_; }
+  void AddEngineDocumentCompleteHandler(EnginePages::DocumentCompleteHandler handler);
+
+  // Regions of the search subsystem.
+  TopPanel& Top() const { return *top_; }
+  SwitchStrip& Switches() const { return *switches_; }
+  EnginePages& Engines() const { return *enginePages_; }
+  PageTurner& PageTurning() const { return *pageTurner_; }
+
+  // Containers later regions fill.
+  QWidget* ResultsPage() const { return resultsPage_; }        // "st"
+  QWidget* DeepSearchPage() const { return deepSearchPage_; }  // "suiTabSheet1"
+  QWidget* CategoryHostPage(int page) const;                   // 1..13
+  QTabWidget* LowerPages() const { return lowerPages_; }       // suiPageControl2
+  QTabWidget* UpperPages() const { return upperPages_; }       // suiPageControl1
+  // Appends a section to the settings page "设置", below those already there.
+  void AddSettingsSection(QWidget* section);
+  QPlainTextEdit* KeywordList1() const { return mk1_; }
+  QPlainTextEdit* KeywordList2() const { return mk2_; }
+
+  // Extra steps run, each behind its own guard, at the end of the show step
+  // (when the window is first shown) and of the close step.
+  void AddShowStep(std::function<void()> step);
+  void AddCloseStep(std::function<void()> step);
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void BuildWindow();
+  QWidget* BuildSettingsPage();
+  void FormCreate();
+  void FormShow();
+  void FormClose();
+  void ExportIconFile();
+  void LoadKeywordFiles();
+  void SaveKeywordFiles();
+  void suiPageControl2Change(int index);
+  void suiPageControl1Change(int index);
+  void OnFocusChanged(QWidget* old, QWidget* now);
+  void suiPageControl1Enter();
+
+  MainWindowSetup setup_;
+  SettingsStore settings_;
+  std::unique_ptr<MessageService> ownMessages_;
+  StatusPanelBar* statusBar_;
+  WindowServices services_;
+
+  KeywordListFile historyFile_;
+  KeywordListFile list1File_;
+  KeywordListFile list2File_;
+
+  TopPanel* top_ = nullptr;
+  QTabWidget* lowerPages_ = nullptr;
+  QTabWidget* upperPages_ = nullptr;
+  QWidget* resultsPage_ = nullptr;
+  QWidget* settingsPage_ = nullptr;
+  QVBoxLayout* settingsSections_ = nullptr;
+  QWidget* deepSearchPage_ = nullptr;
+  std::array<QWidget*, kCategoryPageCount> categoryPages_{};
+  QPlainTextEdit* mk1_ = nullptr;
+  QPlainTextEdit* mk2_ = nullptr;
+  EnginePages* enginePages_ = nullptr;
+  SwitchStrip* switches_ = nullptr;
+  SearchController* search_ = nullptr;
+  PageTurner* pageTurner_ = nullptr;
+  Browser* deepSearch_ = nullptr;
+  Browser* banner_ = nullptr;
+  QTimer* timer3_ = nullptr;
+  QTimer* keywordTimer_ = nullptr;
+
+  std::vector<std::function<void()>> showSteps_;
+  std::vector<std::function<void()>> closeSteps_;
+  bool shown_ = false;
+};
+
+}  // namespace sarvex

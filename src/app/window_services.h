@@ -1,0 +1,24 @@
+#pragma once
+// What the main window lends to each of its regions. The window owns every
+// service and outlives the regions.
+
+#include "app/app_paths.h"
+
+namespace sarvex {
+
+class SettingsStore;
+class SearchEngineTable;
+class BrowserFactory;
+class StatusPanelBar;
+class MessageService;
+
+struct WindowServices {
+  SettingsStore& settings;
+  const SearchEngineTable& engines;
+  BrowserFactory& browserFactory;
+  const AppPaths& paths;
+  StatusPanelBar& status;
+  MessageService& messages;
+};
+
+}  // namespace sarvex

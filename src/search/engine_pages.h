@@ -1,0 +1,50 @@
+#pragma once
+// The engine pages t1..t11 of the upper page control, each filled by its engine
+// browser w1..w11 (Tag n). Their status texts go to the status bar; when a page
+// finishes loading, its engine page is shown and the document is handed to
+// every document-complete handler added here.
+
+#include <QObject>
+#include <array>
+#include <functional>
+
+#include "browser/browser.h"
+#include "search/search_engine_table.h"
+
+class QTabWidget;
+class QWidget;
+
+namespace sarvex {
+
+struct WindowServices;
+
+class EnginePages : public QObject {
+  Q_OBJECT
+ public:
+  using DocumentCompleteHandler = std::function<void(Browser& browser, const PageSnapshot& page)>;
+
+  // Appends t1..t11 to `pages` with captions from the engine table.
+  EnginePages(QTabWidget* pages, const WindowServices& services, QObject* parent = nullptr);
+
+  QWidget* Page(int n) const;           // t<n>, 1..11, or nullptr
+  Browser* EngineBrowser(int n) const;  // w<n>, 1..11, or nullptr
+
+  void SetPageVisible(int n, bool visible);
+  bool PageVisible(int n) const;
+
+  // Called, in the order added, after each document complete of w1..w11.
+  void AddDocumentCompleteHandler(DocumentCompleteHandler handler);
+
+  // Handlers shared by the engine browsers.
+  void w1StatusTextChange(Browser& browser, std::string_view text);
+  void w1DocumentComplete(Browser& browser, const PageSnapshot& page);
+
+ private:
+  QTabWidget* pages_;
+  const WindowServices& services_;
+  std::array<QWidget*, SearchEngineTable::kEngineCount> enginePages_{};
+  std::array<Browser*, SearchEngineTable::kEngineCount> browsers_{};
+  std::vector<DocumentCompleteHandler> documentCompleteHandlers_;
+};
+
+}  // namespace sarvex

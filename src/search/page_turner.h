@@ -1,0 +1,55 @@
+#pragma once
+// Page turning by the result pages' own links: "下一页" (ne) and "上一页" (up)
+// click, in every browser of a row taking part, each element whose text begins
+// with that row's link text. Auto-paging (suiButton5, Timer2) turns to the next
+// page every 20 seconds until it is switched off.
+
+#include <QObject>
+#include <functional>
+#include <string_view>
+
+#include "search/page_turning.h"
+
+class QPushButton;
+class QTimer;
+class QWidget;
+
+namespace sarvex {
+
+class Browser;
+
+class PageTurner : public QObject {
+  Q_OBJECT
+ public:
+  struct Rows {
+    std::function<Browser*(int row)> browser;        // row 1..12
+    std::function<PageTurnSwitchStates()> switches;  // s1..s12
+    std::function<bool()> searchAll;                 // the last search was of all engines
+  };
+
+  PageTurner(const SearchEngineTable& engines, Rows rows, QObject* parent = nullptr);
+
+  // Clicks every element of the browser's current document whose text begins
+  // with `text` (GBK). Nothing when the browser has loaded nothing.
+  static void ClickLinkByText(Browser* browser, std::string_view text);
+
+  // The auto-paging section of the settings page, holding suiButton5.
+  QWidget* CreateAutoPagingSection(QWidget* parent);
+
+  bool AutoPaging() const;
+
+  void neClick();
+  void upClick();
+  void suiButton5Click();
+  void Timer2Timer();
+
+ private:
+  void Turn(PageTurn turn);
+
+  const SearchEngineTable& engines_;
+  Rows rows_;
+  QTimer* timer2_;
+  QPushButton* autoPagingButton_ = nullptr;
+};
+
+}  // namespace sarvex

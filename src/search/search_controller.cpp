@@ -1,0 +1,46 @@
+#include "search/search_controller.h"
+
+#include "app/error_guard.h"
+#include "app/message_service.h"
+#include "search/engine_pages.h"
+#include "search/search_dispatch.h"
+#include "search/switch_strip.h"
+#include "search/top_panel.h"
+
+namespace sarvex {
+
+SearchController::SearchController(const SearchEngineTable& engines, MessageService& messages,
+                                   TopPanel& top, SwitchStrip& switches, EnginePages& pages,
+                                   std::function<int()> lowerPage, QObject* parent)
+    : QObject(parent),
+      engines_(engines),
+      messages_(messages),
+      top_(top),
+      switches_(switches),
+      pages_(pages),
+      lowerPage_(std::move(lowerPage)) {}
+
+void SearchController::RunSearch(bool searchAll) {
+  Guarded("RunSearch", [&] {
+    searchAll_ = searchAll;
+    top_.HideSuggestions();
+    const std::string keyword = top_.Keyword();
+    if (keyword.empty()) {
+      messages_.Inform(EmptyKeywordMessage());
+      return;
+    }
+    top_.RecordInHistory(keyword);
+    const int lowerPage = lowerPage_();
+    if (lowerPage != 0) {
+      if (openCategoryForm_) openCategoryForm_(lowerPage, searchAll, true);
+      return;
+    }
+    top_.SetPageButtonsVisible(true);
+    for (const EngineNavigation& step :
+         PlanEngineSearch(engines_, keyword, switches_.EngineStates(), searchAll)) {
+      if (Browser* browser = pages_.EngineBrowser(step.engine)) browser->Navigate(step.address);
+    }
+  });
+}
+
+}  // namespace sarvex

@@ -1,0 +1,19 @@
+#include "search/search_dispatch.h"
+
+#include "common/codepage.h"
+
+namespace sarvex {
+
+std::string EmptyKeywordMessage() { return Gbk("关键字不能为空"); }
+
+std::vector<EngineNavigation> PlanEngineSearch(const SearchEngineTable& engines,
+                                               std::string_view keyword,
+                                               const EngineSwitchStates& switchOn, bool searchAll) {
+  std::vector<EngineNavigation> plan;
+  for (int n = 1; n <= SearchEngineTable::kEngineCount; ++n) {
+    if (switchOn[n - 1] || searchAll) plan.push_back({n, engines.Address(n, keyword)});
+  }
+  return plan;
+}
+
+}  // namespace sarvex
