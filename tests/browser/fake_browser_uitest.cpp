@@ -1,13 +1,12 @@
 // The fake browser the window tests stand on must follow the same click rule as
 // the engine browser and fill its page like it.
-#include "support/fake_browser.h"
-
 #include <gtest/gtest.h>
 
 #include <QLayout>
 #include <memory>
 
 #include "common/codepage.h"
+#include "support/fake_browser.h"
 
 namespace sarvex::test {
 namespace {
@@ -21,8 +20,8 @@ class FakeBrowserClickTest : public ::testing::TestWithParam<ClickCase> {};
 
 TEST_P(FakeBrowserClickTest, ClicksEveryElementWhoseTextBeginsWithTheText) {
   FakeBrowser browser;
-  browser.SetDocument(PageSnapshot{}, {Gbk("上一页 1 2 3 下一页"), Gbk("上一页"), "1", Gbk("下一页"),
-                                       Gbk("下一页>"), Gbk("> 下一页"), ""});
+  browser.SetDocument(PageSnapshot{}, {Gbk("上一页 1 2 3 下一页"), Gbk("上一页"), "1",
+                                       Gbk("下一页"), Gbk("下一页>"), Gbk("> 下一页"), ""});
   browser.ClickElementsByText(Gbk(GetParam().text));
   EXPECT_EQ(browser.ClickedElements(), GetParam().clicked);
   EXPECT_EQ(browser.ClickTexts(), std::vector<std::string>{Gbk(GetParam().text)});
@@ -42,7 +41,9 @@ TEST(FakeBrowserTest, ClickWithoutDocumentIsRecordedButClicksNothing) {
 TEST(FakeBrowserTest, ElementsGoneAfterAClickAreSkipped) {
   FakeBrowser browser;
   browser.SetDocument(PageSnapshot{}, {"a", "ab", "abc"});
-  browser.onElementClicked = [](FakeBrowser& b, std::size_t) { b.SetDocument(PageSnapshot{}, {"x"}); };
+  browser.onElementClicked = [](FakeBrowser& b, std::size_t) {
+    b.SetDocument(PageSnapshot{}, {"x"});
+  };
   browser.ClickElementsByText("a");
   EXPECT_EQ(browser.ClickedElements(), std::vector<std::size_t>{0});
 }

@@ -1,0 +1,30 @@
+#pragma once
+// Makes the program's engine browsers; all of one factory share one profile.
+
+#include <QString>
+#include <memory>
+
+#include "browser/browser_factory.h"
+
+namespace sarvex {
+
+class WebEngineProfileSource;
+
+class WebEngineBrowserFactory : public BrowserFactory {
+ public:
+  // Cookies and cache kept in `storageFolder`, surviving restarts; an empty
+  // folder keeps nothing (off the record), as tests want.
+  explicit WebEngineBrowserFactory(const QString& storageFolder);
+  ~WebEngineBrowserFactory() override;
+
+  // Makes a WebEngineBrowser filling `page`.
+  Browser* Create(QWidget* page) override;
+
+  // The program's storage: "browser" in the per-user data folder.
+  static QString DefaultStorageFolder();
+
+ private:
+  std::shared_ptr<WebEngineProfileSource> profile_;
+};
+
+}  // namespace sarvex

@@ -1,0 +1,357 @@
+// The engine browser against the fixture server: what it reads from pages, when
+// it reports them, what its clicks do, and that pages cannot stop it.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QTcpServer>
+#include <QTest>
+#include <fstream>
+#include <memory>
+
+#include "browser/webengine_browser.h"
+#include "browser/webengine_browser_factory.h"
+#include "common/codepage.h"
+#include "support/fixture_server.h"
+#include "support/fixtures.h"
+
+namespace sarvex::test {
+namespace {
+
+// What a browser reported, in order.
+struct Reports {
+  std::vector<PageSnapshot> documents;
+  std::vector<std::string> statusTexts;
+  std::vector<std::pair<int, int>> progress;
+  std::vector<std::string> properties;
+};
+
+class WebEngineBrowserTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    server_ = new FixtureServer;
+    factory_ = new WebEngineBrowserFactory(QString());  // off the record
+  }
+  static void TearDownTestSuite() {
+    delete factory_;
+    delete server_;
+  }
+
+  void SetUp() override { server_->ClearRequests(); }
+
+  // A browser in a page of its own that reports into `reports`.
+  WebEngineBrowser* MakeBrowser(Reports& reports) {
+    pages_.push_back(std::make_unique<QWidget>());
+    auto* browser = dynamic_cast<WebEngineBrowser*>(factory_->Create(pages_.back().get()));
+    browser->onDocumentComplete = [&reports](Browser&, const PageSnapshot& document) {
+      reports.documents.push_back(document);
+    };
+    browser->onStatusTextChange = [&reports](Browser&, std::string_view text) {
+      reports.statusTexts.emplace_back(text);
+    };
+    browser->onProgressChange = [&reports](Browser&, int progress, int maximum) {
+      reports.progress.emplace_back(progress, maximum);
+    };
+    browser->onPropertyChange = [&reports](Browser&, std::string_view property) {
+      reports.properties.emplace_back(property);
+    };
+    return browser;
+  }
+
+  // Shows the latest page, so that the user can click into it.
+  void ShowPage() {
+    pages_.back()->resize(600, 500);
+    pages_.back()->show();
+  }
+
+  // A click of the user's at the top left of the browser's page.
+  static void UserClick(WebEngineBrowser* browser) {
+    QWidget* view = browser->findChild<QWidget*>();
+    ASSERT_NE(view, nullptr);
+    QWidget* target = view->focusProxy() ? view->focusProxy() : view;
+    QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(100, 100));
+  }
+
+  static bool Requested(const QByteArray& target) {
+    for (const RecordedRequest& request : server_->Requests()) {
+      if (request.target == target) return true;
+    }
+    return false;
+  }
+
+  static std::vector<QByteArray> TargetsStartingWith(const QByteArray& prefix) {
+    std::vector<QByteArray> targets;
+    for (const RecordedRequest& request : server_->Requests()) {
+      if (request.target.startsWith(prefix)) targets.push_back(request.target);
+    }
+    return targets;
+  }
+
+  static FixtureServer* server_;
+  static WebEngineBrowserFactory* factory_;
+  std::vector<std::unique_ptr<QWidget>> pages_;
+};
+
+FixtureServer* WebEngineBrowserTest::server_ = nullptr;
+WebEngineBrowserFactory* WebEngineBrowserTest::factory_ = nullptr;
+
+TEST_F(WebEngineBrowserTest, SnapshotHoldsTheBodyAndTheLinksInGbk) {
+  Reports reports;
+  WebEngineBrowser* browser = MakeBrowser(reports);
+  const std::string address = server_->Address("/links?fixture=browser_links");
+  browser->Navigate(address);
+  ASSERT_TRUE(WaitUntil([&] { return !reports.documents.empty(); }));
+
+  const PageSnapshot& document = reports.documents.front();
+  EXPECT_EQ(document.address, address);
+  EXPECT_EQ(document.bodyText, Gbk("中文标题\n第一段 文字，含“引号”\n甲 链接 乙粗 丙 丁"));
+  EXPECT_TRUE(document.bodyHtml.starts_with("<body>")) << document.bodyHtml;
+  EXPECT_TRUE(document.bodyHtml.ends_with("</body>")) << document.bodyHtml;
+  EXPECT_NE(document.bodyHtml.find(Gbk("<div>第一段 文字，含“引号”</div>")), std::string::npos);
+  const std::string origin = server_->Address("");
+  const std::vector<std::pair<std::string, std::string>> links = {
+      {origin + "/target?x=1&y=%D6%D0", Gbk("甲 链接")},
+      {"http://127.0.0.1:9/abs", Gbk("乙粗")},
+      {"javascript:void(0)", Gbk("丙")},
+      {origin + "/page2.html#top", Gbk("丁")},
+  };
+  ASSERT_EQ(document.links.size(), links.size());
+  for (std::size_t i = 0; i < links.size(); ++i) {
+    EXPECT_EQ(document.links[i].address, links[i].first) << i;
+    EXPECT_EQ(document.links[i].text, links[i].second) << i;
+  }
+  ASSERT_TRUE(browser->Document());
+  EXPECT_EQ(browser->Document()->bodyText, document.bodyText);
+}
+
+TEST_F(WebEngineBrowserTest, DocumentCompleteFiresOncePerPageLoadFramesIncluded) {
+  Reports reports;
+  WebEngineBrowser* browser = MakeBrowser(reports);
+  browser->Navigate(server_->Address("/frames?fixture=browser_frames"));
+  ASSERT_TRUE(WaitUntil([&] {
+    return !reports.documents.empty() && Requested("/inner?fixture=browser_links") &&
+           Requested("/inner2?fixture=browser_links");
+  }));
+  QTest::qWait(300);
+  EXPECT_EQ(reports.documents.size(), 1u);
+
+  browser->Navigate(server_->Address("/second?fixture=browser_links"));
+  ASSERT_TRUE(WaitUntil([&] { return reports.documents.size() == 2; }));
+  QTest::qWait(300);
+  EXPECT_EQ(reports.documents.size(), 2u);
+  EXPECT_EQ(reports.documents[1].address, server_->Address("/second?fixture=browser_links"));
+}
+
+TEST_F(WebEngineBrowserTest, ALoadReplacedBeforeItCompletesIsNotReported) {
+  Reports reports;
+  WebEngineBrowser* browser = MakeBrowser(reports);
+  browser->Navigate(server_->Address("/first?fixture=browser_links"));
+  browser->Navigate(server_->Address("/second?fixture=browser_links"));
+  ASSERT_TRUE(WaitUntil([&] { return !reports.documents.empty(); }));
+  QTest::qWait(300);
+  ASSERT_EQ(reports.documents.size(), 1u);
+  EXPECT_EQ(reports.documents[0].address, server_->Address("/second?fixture=browser_links"));
+}
+
+struct ClickCase {
+  const char* text;
+  std::vector<QByteArray> hits;  // in click order
+};
+
+TEST_F(WebEngineBrowserTest, ClickElementsByTextClicksEveryElementWhoseTextBeginsWithIt) {
+  const std::vector<ClickCase> cases = {
+      {"上一页", {"/hit?bar", "/hit?up"}},  // the enclosing bar, then its link
+      {"下一页", {"/hit?next1", "/hit?bar2", "/hit?next2", "/hit?nextgt"}},
+      {"<上一页", {}},
+      {"\"引号'\\ 与", {"/hit?quote"}},  // quotes and backslash reach the page as text
+  };
+  Reports reports;
+  WebEngineBrowser* browser = MakeBrowser(reports);
+  browser->Navigate(server_->Address("/clicks?fixture=browser_clicks"));
+  ASSERT_TRUE(WaitUntil([&] { return !reports.documents.empty(); }));
+  for (const ClickCase& c : cases) {
+    server_->ClearRequests();
+    browser->ClickElementsByText(Gbk(c.text));
+    // The page reports clicks in order, each before the next click runs; the
+    // last case's clicks are all in once a later click has arrived.
+    browser->ClickElementsByText(Gbk("终"));
+    ASSERT_TRUE(WaitUntil([&] { return Requested("/hit?end"); })) << c.text;
+    std::vector<QByteArray> hits = TargetsStartingWith("/hit?");
+    hits.pop_back();
+    EXPECT_EQ(hits, c.hits) << c.text;
+  }
+  EXPECT_EQ(reports.documents.size(), 1u);  // no click left the page
+}
+
+TEST_F(WebEngineBrowserTest, ClickingPageTurningLinksLoadsTheNextPage) {
+  Reports reports;
+  WebEngineBrowser* browser = MakeBrowser(reports);
+  browser->Navigate(server_->Address("/s?wd=%D6%D0%CE%C4"));
+  ASSERT_TRUE(WaitUntil([&] { return !reports.documents.empty(); }));
+  browser->ClickElementsByText(Gbk("下一页"));
+  ASSERT_TRUE(WaitUntil([&] { return reports.documents.size() >= 2; }));
+  EXPECT_EQ(reports.documents.back().address, server_->Address("/s?wd=%D6%D0%CE%C4&pn=2"));
+  EXPECT_NE(reports.documents.back().bodyText.find(Gbk("结果 2-1")), std::string::npos);
+  // The address went on the wire as given.
+  EXPECT_TRUE(Requested("/s?wd=%D6%D0%CE%C4"));
+}
+
+TEST_F(WebEngineBrowserTest, SilentPagesOpenNoDialogsAndNoWindows) {
+  Reports reports;
+  WebEngineBrowser* browser = MakeBrowser(reports);
+  browser->SetSilent(true);
+  EXPECT_TRUE(browser->Silent());
+  browser->Navigate(server_->Address("/dialogs?fixture=browser_dialogs"));
+  ASSERT_TRUE(WaitUntil([&] { return !reports.documents.empty(); }));
+  // The script ran on past its alert, was told "no" and got no answer.
+  EXPECT_TRUE(Requested("/after-dialogs?confirm=false&prompt=null"));
+  EXPECT_EQ(reports.documents[0].bodyText, Gbk("对话框之后"));
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    EXPECT_FALSE(widget->isVisible() && qobject_cast<QDialog*>(widget))
+        << widget->metaObject()->className();
+  }
+  // The pop-up the script asked for is not followed.
+  QTest::qWait(500);
+  EXPECT_FALSE(Requested("/popup"));
+  EXPECT_EQ(reports.documents.size(), 1u);
+}
+
+TEST_F(WebEngineBrowserTest, ALinkTheUserOpensInANewWindowOpensInThisBrowser) {
+  Reports reports;
+  WebEngineBrowser* browser = MakeBrowser(reports);
+  ShowPage();
+  browser->Navigate(server_->Address("/?fixture=browser_new_window"));
+  ASSERT_TRUE(WaitUntil([&] { return !reports.documents.empty(); }));
+  UserClick(browser);
+  ASSERT_TRUE(WaitUntil([&] { return reports.documents.size() == 2; }));
+  EXPECT_EQ(reports.documents[1].address, server_->Address("/opened?fixture=browser_links"));
+}
+
+TEST_F(WebEngineBrowserTest, ASilentPageCannotKeepTheBrowserFromLeavingIt) {
+  Reports reports;
+  WebEngineBrowser* browser = MakeBrowser(reports);
+  browser->SetSilent(true);
+  ShowPage();
+  browser->Navigate(server_->Address("/?fixture=browser_leave"));
+  ASSERT_TRUE(WaitUntil([&] { return !reports.documents.empty(); }));
+  UserClick(browser);  // the page may only ask once the user has touched it
+  QTest::qWait(200);
+  browser->Navigate(server_->Address("/left?fixture=browser_links"));
+  ASSERT_TRUE(WaitUntil([&] { return reports.documents.size() == 2; }));
+  EXPECT_EQ(reports.documents[1].address, server_->Address("/left?fixture=browser_links"));
+}
+
+TEST_F(WebEngineBrowserTest, ABrowserNeverNavigatedHasNoRendererAndNoDocument) {
+  Reports reports;
+  WebEngineBrowser* browser = MakeBrowser(reports);
+  EXPECT_FALSE(browser->HasRenderer());
+  EXPECT_FALSE(browser->Document());
+  browser->ClickElementsByText(Gbk("下一页"));
+  browser->HideScrollBars();
+  browser->SetSilent(true);
+  EXPECT_FALSE(browser->HasRenderer());
+  browser->Navigate(server_->Address("/?fixture=browser_links"));
+  EXPECT_TRUE(browser->HasRenderer());
+  ASSERT_TRUE(WaitUntil([&] { return !reports.documents.empty(); }));
+}
+
+TEST_F(WebEngineBrowserTest, ALocalFilePathNavigates) {
+  ScratchDir folder;
+  const std::filesystem::path file = folder / "本地 页.html";
+  std::ofstream(file, std::ios::binary) << LoadFixture("pages/browser_links.html");
+  Reports reports;
+  WebEngineBrowser* browser = MakeBrowser(reports);
+  browser->Navigate(Utf8ToGbk(file.string()));
+  ASSERT_TRUE(WaitUntil([&] { return !reports.documents.empty(); }));
+  EXPECT_TRUE(reports.documents[0].address.starts_with("file:///")) << reports.documents[0].address;
+  EXPECT_EQ(reports.documents[0].bodyText,
+            Gbk("中文标题\n第一段 文字，含“引号”\n甲 链接 乙粗 丙 丁"));
+}
+
+TEST_F(WebEngineBrowserTest, AnAddressThatCannotBeLoadedNeverCompletes) {
+  QTcpServer closed;
+  ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+  const std::string refused = "http://127.0.0.1:" + std::to_string(closed.serverPort()) + "/";
+  closed.close();
+  Reports reports;
+  WebEngineBrowser* browser = MakeBrowser(reports);
+  browser->Navigate(server_->Address("/?fixture=browser_links"));
+  ASSERT_TRUE(WaitUntil([&] { return reports.documents.size() == 1; }));
+  reports.statusTexts.clear();
+  browser->Navigate(refused);
+  ASSERT_TRUE(WaitUntil(
+      [&] { return !reports.statusTexts.empty() && reports.statusTexts.back() == Gbk("完成"); }));
+  QTest::qWait(300);
+  EXPECT_EQ(reports.documents.size(), 1u);
+  EXPECT_FALSE(browser->Document());  // the page shown is the engine's, not a document
+  // The browser goes on working.
+  browser->Navigate(server_->Address("/again?fixture=browser_links"));
+  ASSERT_TRUE(WaitUntil([&] { return reports.documents.size() == 2; }));
+}
+
+TEST_F(WebEngineBrowserTest, AServerErrorPageIsADocument) {
+  Reports reports;
+  WebEngineBrowser* browser = MakeBrowser(reports);
+  browser->Navigate(server_->Address("/?fixture=no_such_page"));  // 404 with a text
+  ASSERT_TRUE(WaitUntil([&] { return !reports.documents.empty(); }));
+  EXPECT_EQ(reports.documents[0].bodyText, "no fixture page no_such_page");
+}
+
+TEST_F(WebEngineBrowserTest, ReportsStatusProgressAndTitle) {
+  Reports reports;
+  WebEngineBrowser* browser = MakeBrowser(reports);
+  const std::string address = server_->Address("/status?fixture=browser_links");
+  browser->Navigate(address);
+  ASSERT_TRUE(WaitUntil([&] { return !reports.documents.empty(); }));
+  ASSERT_GE(reports.statusTexts.size(), 2u);
+  EXPECT_EQ(reports.statusTexts.front(), Gbk("正在打开 ") + address);
+  EXPECT_NE(std::find(reports.statusTexts.begin(), reports.statusTexts.end(), Gbk("完成")),
+            reports.statusTexts.end());
+  ASSERT_FALSE(reports.progress.empty());
+  EXPECT_EQ(reports.progress.back(), std::make_pair(100, 100));
+  EXPECT_NE(std::find(reports.properties.begin(), reports.properties.end(), "title"),
+            reports.properties.end());
+}
+
+TEST_F(WebEngineBrowserTest, HiddenScrollBarsStayHiddenOnEveryPage) {
+  Reports reports;
+  WebEngineBrowser* browser = MakeBrowser(reports);
+  browser->HideScrollBars();
+  browser->Navigate(server_->Address("/one?fixture=browser_links"));
+  ASSERT_TRUE(WaitUntil([&] { return reports.documents.size() == 1; }));
+  browser->Navigate(server_->Address("/two?fixture=browser_links"));
+  ASSERT_TRUE(WaitUntil([&] { return reports.documents.size() == 2; }));
+  for (const PageSnapshot& document : reports.documents) {
+    EXPECT_TRUE(document.bodyHtml.starts_with("<body style=\"overflow: hidden;\">"))
+        << document.bodyHtml;
+  }
+}
+
+TEST_F(WebEngineBrowserTest, AHandlerMayDestroyItsBrowser) {
+  Reports completed;
+  WebEngineBrowser* first = MakeBrowser(completed);
+  first->onDocumentComplete = [](Browser& browser, const PageSnapshot&) {
+    delete dynamic_cast<WebEngineBrowser*>(&browser);
+  };
+  first->Navigate(server_->Address("/a?fixture=browser_links"));
+  QPointer<QWidget> firstAlive(first);
+  ASSERT_TRUE(WaitUntil([&] { return firstAlive.isNull(); }));
+
+  Reports started;
+  WebEngineBrowser* second = MakeBrowser(started);
+  second->onStatusTextChange = [](Browser& browser, std::string_view) {
+    delete dynamic_cast<WebEngineBrowser*>(&browser);  // while the page reports its load
+  };
+  QPointer<QWidget> secondAlive(second);
+  second->Navigate(server_->Address("/b?fixture=browser_links"));
+  ASSERT_TRUE(WaitUntil([&] { return secondAlive.isNull(); }));
+  QTest::qWait(300);
+
+  Reports after;
+  WebEngineBrowser* third = MakeBrowser(after);
+  third->Navigate(server_->Address("/c?fixture=browser_links"));
+  ASSERT_TRUE(WaitUntil([&] { return !after.documents.empty(); }));
+}
+
+}  // namespace
+}  // namespace sarvex::test

@@ -1,0 +1,61 @@
+#pragma once
+// The fixture web server of the end-to-end tests (fixture_server.py), run as a
+// child process on 127.0.0.1 for the life of the object.
+
+#include <QByteArray>
+#include <QProcess>
+#include <QString>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sarvex::test {
+
+struct RecordedRequest {
+  QString method;
+  QByteArray target;  // path and query exactly as received
+  QByteArray body;
+};
+
+class FixtureServer {
+ public:
+  // Starts the server and waits for its port; throws std::runtime_error when it
+  // does not come up.
+  FixtureServer();
+  ~FixtureServer();
+  FixtureServer(const FixtureServer&) = delete;
+  FixtureServer& operator=(const FixtureServer&) = delete;
+
+  // "127.0.0.1:<port>".
+  QString Host() const;
+  int Port() const { return port_; }
+  // "http://127.0.0.1:<port>" followed by `pathAndQuery` (bytes as given: GBK
+  // stays GBK), ready for Browser::Navigate.
+  std::string Address(std::string_view pathAndQuery) const;
+
+  // Every request the server got so far, in order (its own control requests and
+  // the engine's favicon requests left out).
+  std::vector<RecordedRequest> Requests() const;
+  void ClearRequests();
+
+  // Requests whose path and query match `pattern` (a Python regular expression,
+  // searched) get tests/fixtures/pages/<pageName>.html; the latest route wins.
+  void Route(std::string_view pattern, std::string_view pageName);
+  // The same with the page's bytes given (GBK HTML).
+  void RouteHtml(std::string_view pattern, const QByteArray& gbkHtml);
+
+ private:
+  // One request to the server, answered with the body of its reply; throws
+  // std::runtime_error on failure.
+  QByteArray Exchange(const QByteArray& method, const QByteArray& target,
+                      const QByteArray& body) const;
+
+  QProcess process_;
+  int port_ = 0;
+};
+
+// Lets events run until `condition` holds or `timeoutMs` has passed; says which.
+bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 15000);
+
+}  // namespace sarvex::test

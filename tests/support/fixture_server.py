@@ -1,0 +1,200 @@
+#!/usr/bin/python3
+"""A small web server for end-to-end tests: serves GBK pages and records
+every request it gets, in order.
+
+Started with no arguments it listens on 127.0.0.1 at a free port and prints the
+port on the first line of its output.
+
+What it serves, for any method and path:
+  - a route added by the test (POST /__routes, below) whose pattern matches the
+    path and query: that page;
+  - with a query parameter "fixture=<name>": tests/fixtures/pages/<name>.html;
+  - otherwise a generated result page (result_page) with results, page-turning
+    links and whatever PAGE_PARTS add.
+Pages are sent as stored (GBK bytes) with "text/html; charset=gbk".
+
+Control paths (never recorded):
+  GET  /__requests       the recorded requests as JSON: [{"method", "target",
+                         "body"}], target and body as latin-1 text of the raw bytes
+  POST /__clear          forgets the recorded requests
+  POST /__routes?pattern=<regex>[&page=<name>]
+                         requests whose path and query match <regex> (searched)
+                         get the fixture page <name>, or the request body when no
+                         name is given; later routes win
+"""
+
+import html
+import json
+import os
+import re
+import sys
+import threading
+import urllib.parse
+from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+
+PAGES_DIR = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures", "pages")
+PAGE_NAME = re.compile(r"^[A-Za-z0-9_\-]+$")
+
+requests_lock = threading.Lock()
+recorded = []
+routes = []  # (compiled pattern, page bytes), latest first
+
+
+def query_values(target):
+    """The query parameters of a request target, values decoded as GBK."""
+    query = urllib.parse.urlsplit(target).query
+    values = {}
+    for part in query.split("&"):
+        if not part:
+            continue
+        name, _, value = part.partition("=")
+        raw = urllib.parse.unquote_to_bytes(value.replace("+", " "))
+        values[urllib.parse.unquote(name)] = raw.decode("gbk", errors="replace")
+    return values
+
+
+def page_link(target, **changes):
+    """The request target with some query parameters replaced."""
+    parts = urllib.parse.urlsplit(target)
+    pairs = [p for p in parts.query.split("&") if p and p.partition("=")[0] not in changes]
+    pairs += ["%s=%s" % (k, v) for k, v in changes.items()]
+    return urllib.parse.urlunsplit(("", "", parts.path or "/", "&".join(pairs), ""))
+
+
+def result_links(target, values, page):
+    return [("/result/%d/%d" % (page, n), "结果 %d-%d" % (page, n)) for n in range(1, 4)]
+
+
+def page_bar(target, values, page):
+    bar = []
+    if page > 1:
+        bar.append((page_link(target, pn=page - 1), "上一页"))
+    bar.append((page_link(target, pn=page + 1), "下一页"))
+    return bar
+
+
+# Parts of the generated page, each a function (target, query values, page
+# number) -> HTML text; add to the list to put more on every generated page.
+def part_query(target, values, page):
+    return '<p id="query">%s</p>' % html.escape(
+        " ".join("%s=%s" % (k, v) for k, v in sorted(values.items())))
+
+
+def part_results(target, values, page):
+    items = "".join('<li><a href="%s">%s</a></li>' % (html.escape(a), html.escape(t))
+                    for a, t in result_links(target, values, page))
+    return '<ul id="results">%s</ul>' % items
+
+
+def part_page_bar(target, values, page):
+    links = " ".join('<a href="%s">%s</a>' % (html.escape(a), html.escape(t))
+                     for a, t in page_bar(target, values, page))
+    return '<div class="pages">%s</div>' % links
+
+
+PAGE_PARTS = [part_page_bar, part_query, part_results, part_page_bar]
+
+
+def result_page(target):
+    values = query_values(target)
+    try:
+        page = max(1, int(values.get("pn", "1")))
+    except ValueError:
+        page = 1
+    body = "\n".join(part(target, values, page) for part in PAGE_PARTS)
+    text = ('<!DOCTYPE html>\n<html><head><meta charset="gbk"><title>结果 第%d页</title></head>\n'
+            "<body>\n%s\n</body></html>\n" % (page, body))
+    return text.encode("gbk", errors="replace")
+
+
+def fixture_page(name):
+    if not PAGE_NAME.match(name):
+        return None
+    try:
+        with open(os.path.join(PAGES_DIR, name + ".html"), "rb") as f:
+            return f.read()
+    except OSError:
+        return None
+
+
+class Handler(BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.0"
+
+    def log_message(self, format, *args):
+        pass
+
+    def read_body(self):
+        length = int(self.headers.get("Content-Length") or 0)
+        return self.rfile.read(length) if length > 0 else b""
+
+    def send(self, status, body, content_type="text/html; charset=gbk"):
+        self.send_response(status)
+        self.send_header("Content-Type", content_type)
+        self.send_header("Content-Length", str(len(body)))
+        self.send_header("Cache-Control", "no-store")
+        self.end_headers()
+        if self.command != "HEAD":
+            self.wfile.write(body)
+
+    def control(self, body):
+        path = urllib.parse.urlsplit(self.path).path
+        if path == "/__requests":
+            with requests_lock:
+                answer = json.dumps(recorded)
+            self.send(200, answer.encode("ascii"), "application/json")
+        elif path == "/__clear":
+            with requests_lock:
+                recorded.clear()
+            self.send(200, b"")
+        elif path == "/__routes":
+            values = urllib.parse.parse_qs(urllib.parse.urlsplit(self.path).query)
+            try:
+                pattern = re.compile(values["pattern"][0])
+            except (KeyError, re.error) as e:
+                self.send(400, str(e).encode("utf-8"), "text/plain")
+                return
+            page = fixture_page(values["page"][0]) if "page" in values else body
+            if page is None:
+                self.send(404, b"no such page", "text/plain")
+                return
+            with requests_lock:
+                routes.insert(0, (pattern, page))
+            self.send(200, b"")
+        else:
+            self.send(404, b"", "text/plain")
+
+    def answer(self):
+        body = self.read_body()
+        if self.path.startswith("/__"):
+            self.control(body)
+            return
+        if urllib.parse.urlsplit(self.path).path == "/favicon.ico":
+            self.send(404, b"", "text/plain")  # the engine's own, not the program's
+            return
+        with requests_lock:
+            recorded.append({"method": self.command, "target": self.path,
+                             "body": body.decode("latin-1")})
+            page = next((p for pattern, p in routes if pattern.search(self.path)), None)
+        if page is None:
+            name = query_values(self.path).get("fixture")
+            page = fixture_page(name) if name else None
+            if name and page is None:
+                self.send(404, ("no fixture page %s" % name).encode("gbk", "replace"))
+                return
+        self.send(200, page if page is not None else result_page(self.path))
+
+    do_GET = do_POST = do_HEAD = do_PUT = do_DELETE = answer
+
+
+def main():
+    server = ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+    server.daemon_threads = True
+    print(server.server_address[1], flush=True)
+    try:
+        server.serve_forever()
+    except KeyboardInterrupt:
+        pass
+
+
+if __name__ == "__main__":
+    sys.exit(main())
