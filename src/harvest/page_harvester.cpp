@@ -1,0 +1,154 @@
+#include "harvest/page_harvester.h"
+
+#include <optional>
+
+#include "common/codepage.h"
+#include "common/event_pump.h"
+#include "contacts/contact_parser.h"
+#include "harvest/text_utils.h"
+
+namespace sarvex {
+namespace {
+
+constexpr std::string_view kJavascript = "javascript";
+constexpr std::string_view kYahooMarker = "\xC0\xE0\xCB\xC6\xCD\xF8\xD2\xB3";  // 类似网页
+constexpr std::string_view kBingMarker = "\xBB\xBA\xB4\xE6\xD2\xB3";            // 缓存页
+constexpr std::string_view kSnapshotMarker = "\xBF\xEC\xD5\xD5";                // 快照
+constexpr std::string_view kListingMarker = "<P style=\"MARGIN-LEFT: 18px\">";
+
+bool Contains(std::string_view text, std::string_view word) {
+  return FindBytes(text, word) != std::string_view::npos;
+}
+
+// Writes one page file and starts its jobs; a file that could not be written is
+// not scanned, and the page's other steps go on.
+void SaveOne(const std::filesystem::path& name, std::string_view text,
+             const HarvestOptions& options, HarvestSink& sink) {
+  if (!PageFiles::Write(name, text)) return;
+  if (options.mail) {
+    HarvestJob job;
+    job.fileName = name;
+    job.mode = HarvestJobMode::Mail;
+    job.separator = options.separator;
+    sink.StartJob(job);
+  }
+  if (options.digits) {
+    HarvestJob job;
+    job.fileName = name;
+    job.mode = HarvestJobMode::DigitRuns;
+    job.minDigits = options.minDigits;
+    job.maxDigits = options.maxDigits;
+    sink.StartJob(job);
+  }
+}
+
+void EmitResultLinks(const PageSnapshot& page, const HarvestOptions& options, HarvestSink& sink) {
+  for (std::size_t i = 0; i < page.links.size(); ++i) {
+    const PageLink& link = page.links[i];
+    std::string address = LowerAscii(link.address);
+    if (!LinkReachesWordRule(address, link.text, options.linkText)) continue;
+    if (ResultLinkWordsPass(address, options)) sink.EmitLine(std::move(address));
+    PumpEvents();
+  }
+}
+
+void ParseBlocks(const std::optional<std::vector<std::string>>& pieces, std::size_t first,
+                 bool listing, HarvestSink& sink) {
+  if (!pieces) return;
+  for (std::size_t i = first; i < pieces->size(); ++i) {
+    std::optional<ContactRecord> record =
+        listing ? ParseListingBlock((*pieces)[i]) : ParseContactBlock((*pieces)[i]);
+    if (record) sink.AddContact(std::move(*record));
+  }
+}
+
+}  // namespace
+
+std::string LowerAscii(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return lower;
+}
+
+bool LinkReachesWordRule(std::string_view lowerAddress, std::string_view linkText,
+                         std::string_view linkTextWord) {
+  if (Contains(lowerAddress, kJavascript)) return false;
+  return linkTextWord.empty() || linkText.empty() || Contains(linkText, linkTextWord);
+}
+
+bool ResultLinkWordsPass(std::string_view lowerAddress, const HarvestOptions& options) {
+  if (options.include1.empty() && options.include2.empty()) return true;
+  for (const std::string* word : {&options.include1, &options.include2}) {
+    if (!word->empty() && !Contains(lowerAddress, *word)) return false;
+  }
+  for (const std::string* word : {&options.exclude1, &options.exclude2}) {
+    if (Contains(lowerAddress, *word)) return false;
+  }
+  return true;
+}
+
+std::vector<std::string> SavePageFiles(const PageSnapshot& page, const HarvestOptions& options,
+                                       PageFiles& files, HarvestSink& sink) {
+  const std::filesystem::path sourceName = files.NextName();
+  if (options.saveSource) SaveOne(sourceName, page.bodyHtml, options, sink);
+
+  const std::filesystem::path contentName = files.NextName();
+  std::vector<std::string> lines;
+  if (options.saveContent) {
+    SaveOne(contentName, page.bodyText, options, sink);
+    lines.push_back(page.bodyText);
+    lines.push_back(Utf8ToGbk(contentName.string()));
+  }
+  return lines;
+}
+
+void EmitLineExtractions(const std::vector<std::string>& lines, const HarvestOptions& options,
+                         HarvestSink& sink) {
+  if (options.delimited) {
+    for (const std::string& entry : lines) {
+      std::string value = TextBetween(entry, options.begin, options.end);
+      if (!Trim(value).empty()) sink.EmitLine(std::move(value));
+    }
+  }
+  if (options.doubleByte) {
+    for (const std::string& entry : lines) {
+      sink.EmitLine(KeepCharsOfWidth(entry, 2));
+      PumpEvents();
+    }
+  }
+  if (options.singleByte) {
+    for (const std::string& entry : lines) {
+      sink.EmitLine(KeepCharsOfWidth(entry, 1));
+      PumpEvents();
+    }
+  }
+}
+
+void HarvestResultContacts(const PageSnapshot& page, int engineTag, HarvestSink& sink) {
+  switch (engineTag) {
+    case kYahooEngineTag:
+      ParseBlocks(SplitAtMarker(page.bodyText, kYahooMarker), 0, false, sink);
+      break;
+    case kBingEngineTag:
+      ParseBlocks(SplitAtMarker(page.bodyText, kBingMarker), 0, false, sink);
+      break;
+    case kListingEngineTag:
+      ParseBlocks(SplitAtMarker(page.bodyHtml, kListingMarker), 1, true, sink);
+      break;
+    default:
+      ParseBlocks(SplitAtMarker(page.bodyText, kSnapshotMarker), 0, false, sink);
+      break;
+  }
+}
+
+void HarvestResultPage(const PageSnapshot& page, int engineTag, const HarvestOptions& options,
+                       PageFiles& files, HarvestSink& sink) {
+  const std::vector<std::string> lines = SavePageFiles(page, options, files, sink);
+  if (options.links) EmitResultLinks(page, options, sink);
+  EmitLineExtractions(lines, options, sink);
+  if (options.contacts) HarvestResultContacts(page, engineTag, sink);
+}
+
+}  // namespace sarvex

@@ -1,0 +1,63 @@
+#pragma once
+// The result-page harvester: what one completed page yields under the options
+// of the settings page. Lines, jobs and contact records go to the sink as they
+// are found; events are pumped after each link and each character-run line, and
+// the contact parser pumps as it reads.
+//
+// The page must stay unchanged while a call runs (pass a copy of the browser's
+// snapshot): a handler run by the pump may harvest another page meanwhile.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "browser/browser.h"
+#include "harvest/harvest_options.h"
+#include "harvest/harvest_sink.h"
+#include "harvest/page_files.h"
+
+namespace sarvex {
+
+// The tags whose result pages are cut at their own marker for contact blocks.
+inline constexpr int kYahooEngineTag = 1;    // "类似网页"
+inline constexpr int kBingEngineTag = 6;     // "缓存页"
+inline constexpr int kListingEngineTag = 11; // page source, listing markup
+
+// Harvests a page of the engine browser `engineTag` (1..11) or of the test
+// browser (0): page files and their jobs, links, delimited text, double-byte and
+// single-byte characters, contact records, in this order.
+void HarvestResultPage(const PageSnapshot& page, int engineTag, const HarvestOptions& options,
+                       PageFiles& files, HarvestSink& sink);
+
+// The steps the deep crawl shares with the result pages.
+
+// Page files: always takes two counter values (source, content). Writes the
+// source with saveSource and the content with saveContent, and starts the jobs
+// the options ask for on each file written; a file that cannot be written gets
+// no jobs. Returns the lines the per-line extractions run over: empty, or with
+// saveContent the page text and the name of its file (GBK).
+std::vector<std::string> SavePageFiles(const PageSnapshot& page, const HarvestOptions& options,
+                                       PageFiles& files, HarvestSink& sink);
+
+// Delimited text, double-byte and single-byte characters over `lines`.
+void EmitLineExtractions(const std::vector<std::string>& lines, const HarvestOptions& options,
+                         HarvestSink& sink);
+
+// The first test of every link, on the result pages and in the crawl: false for
+// a script address and for a link whose non-empty text lacks the non-empty
+// link-text word.
+bool LinkReachesWordRule(std::string_view lowerAddress, std::string_view linkText,
+                         std::string_view linkTextWord);
+
+// The word rule of the result pages: with no include word every address passes;
+// otherwise it must contain each non-empty include word and no non-empty exclude
+// word, all as typed (an include word with a capital letter never matches).
+bool ResultLinkWordsPass(std::string_view lowerAddress, const HarvestOptions& options);
+
+// The contact blocks of a result page of `engineTag`, each read by its parser.
+void HarvestResultContacts(const PageSnapshot& page, int engineTag, HarvestSink& sink);
+
+// ASCII A-Z to a-z.
+std::string LowerAscii(std::string_view text);
+
+}  // namespace sarvex

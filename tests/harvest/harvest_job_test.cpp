@@ -1,0 +1,91 @@
+#include "harvest/harvest_job.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "common/codepage.h"
+#include "common/event_pump.h"
+#include "common/line_file.h"
+#include "support/fixtures.h"
+
+namespace sarvex {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+HarvestJob Job(const std::filesystem::path& file, HarvestJobMode mode) {
+  HarvestJob job;
+  job.fileName = file;
+  job.mode = mode;
+  return job;
+}
+
+TEST(HarvestJob, MailJobGivesTheSortedAddressesOfTheFile) {
+  test::ScratchDir dir;
+  ASSERT_TRUE(WriteFileAtomic(dir / "1.tmp", "x zoe@mail.example.cn y Adam@mail.example.cn\r\n"));
+  EXPECT_EQ(RunHarvestJob(Job(dir / "1.tmp", HarvestJobMode::Mail)),
+            (Lines{"Adam@mail.example.cn", "zoe@mail.example.cn"}));
+
+  HarvestJob hashed = Job(dir / "2.tmp", HarvestJobMode::Mail);
+  hashed.separator = '#';
+  ASSERT_TRUE(WriteFileAtomic(dir / "2.tmp", "sales#company.example.cn"));
+  EXPECT_EQ(RunHarvestJob(hashed), Lines{"sales@company.example.cn"});
+}
+
+TEST(HarvestJob, DigitJobGivesTheRunsInFileOrder) {
+  test::ScratchDir dir;
+  ASSERT_TRUE(WriteFileAtomic(dir / "1.tmp", Gbk("电话 0571-8888777 手机 13912345678 编号 123")));
+  HarvestJob job = Job(dir / "1.tmp", HarvestJobMode::DigitRuns);
+  EXPECT_EQ(RunHarvestJob(job), (Lines{"0571-8888777", "13912345678"}));
+  job.minDigits = 3;
+  job.maxDigits = 13;
+  EXPECT_EQ(RunHarvestJob(job), (Lines{"0571-8888777", "13912345678", "123"}));
+}
+
+TEST(HarvestJob, AMissingFileEndsTheJobAndAnEmptyOneFindsNothing) {
+  test::ScratchDir dir;
+  EXPECT_EQ(RunHarvestJob(Job(dir / "none.tmp", HarvestJobMode::Mail)), std::nullopt);
+  ASSERT_TRUE(WriteFileAtomic(dir / "empty.tmp", ""));
+  HarvestJobProgress progress;
+  EXPECT_EQ(RunHarvestJob(Job(dir / "empty.tmp", HarvestJobMode::DigitRuns), &progress), Lines{});
+  EXPECT_EQ(progress.size.load(), 0u);
+}
+
+// The progress moves with the scan while the calling thread's own hook keeps
+// running at its interval; the hook is back in place afterwards.
+TEST(HarvestJob, ProgressFollowsTheScanAndTheThreadsHookStillRuns) {
+  test::ScratchDir dir;
+  std::string bytes(3 << 20, 'x');
+  bytes += " 13912345678";
+  ASSERT_TRUE(WriteFileAtomic(dir / "big.tmp", bytes));
+  HarvestJobProgress progress;
+  std::vector<std::uint64_t> seen;
+  int outerRuns = 0;
+  ScopedEventPump pump(
+      [&] {
+        ++outerRuns;
+        seen.push_back(progress.position.load());
+      },
+      std::chrono::milliseconds(0));
+  EXPECT_EQ(RunHarvestJob(Job(dir / "big.tmp", HarvestJobMode::DigitRuns), &progress),
+            Lines{"13912345678"});
+  EXPECT_EQ(progress.size.load(), bytes.size());
+  EXPECT_EQ(progress.position.load(), bytes.size());
+  ASSERT_GE(seen.size(), 40u);  // one per 64 KiB chunk
+  EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+  EXPECT_GT(seen[1], seen[0]);
+  const int runsDuringScan = outerRuns;
+  PumpEvents();
+  EXPECT_EQ(outerRuns, runsDuringScan + 1);
+}
+
+TEST(HarvestJob, StatusTexts) {
+  EXPECT_EQ(HarvestJobProgressText(HarvestJobMode::Mail, 1200, 64), Gbk("提取..1200--64"));
+  EXPECT_EQ(HarvestJobProgressText(HarvestJobMode::DigitRuns, 1200, 0), Gbk("提取...1200--0"));
+  EXPECT_EQ(HarvestJobDoneText(HarvestJobMode::Mail), Gbk("完成"));
+  EXPECT_EQ(HarvestJobDoneText(HarvestJobMode::DigitRuns), Gbk("完成!"));
+}
+
+}  // namespace
+}  // namespace sarvex
