@@ -4,8 +4,14 @@
 
 namespace sarvex {
 
+ByteStringSet::ByteStringSet(std::size_t expected) {
+  std::size_t slots = 64;
+  while (slots < expected * 2) slots *= 2;
+  Grow(slots);
+}
+
 bool ByteStringSet::Insert(std::string_view text) {
-  if ((count_ + 1) * 2 > slots_.size()) Grow();
+  if ((count_ + 1) * 2 > slots_.size()) Grow(slots_.size() * 2);
   const std::size_t hash = std::hash<std::string_view>{}(text);
   const std::size_t mask = slots_.size() - 1;
   for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
@@ -21,9 +27,9 @@ bool ByteStringSet::Insert(std::string_view text) {
   }
 }
 
-void ByteStringSet::Grow() {
+void ByteStringSet::Grow(std::size_t slots) {
   std::vector<Slot> old = std::move(slots_);
-  slots_.assign(old.empty() ? 64 : old.size() * 2, Slot{});
+  slots_.assign(slots, Slot{});
   const std::size_t mask = slots_.size() - 1;
   for (const Slot& slot : old) {
     if (slot.offset == kEmpty) continue;

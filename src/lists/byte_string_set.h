@@ -12,6 +12,9 @@ namespace sarvex {
 
 class ByteStringSet {
  public:
+  // Room for `expected` strings without growing.
+  explicit ByteStringSet(std::size_t expected = 0);
+
   // Adds `text`; false when an equal string was there already.
   bool Insert(std::string_view text);
   std::size_t Size() const { return count_; }
@@ -24,7 +27,7 @@ class ByteStringSet {
   };
   static constexpr std::size_t kEmpty = SIZE_MAX;
 
-  void Grow();
+  void Grow(std::size_t slots);
 
   std::vector<Slot> slots_;
   std::string bytes_;

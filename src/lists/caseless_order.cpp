@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <exception>
 #include <memory>
 #include <stdexcept>
 #include <string_view>
+#include <thread>
 
 #include "common/event_pump.h"
 
@@ -65,33 +67,54 @@ void DecodeGbk(std::string_view gbk, std::vector<UChar>& out) {
   out.resize(U_SUCCESS(status) ? i + static_cast<std::size_t>(n) : i);
 }
 
-// A line's place in the sort: the first 8 key bytes as one number decide most
-// comparisons without touching the key arena.
+// Sort keys live in blocks that never move, so entries can point into them.
+class KeyArena {
+ public:
+  std::uint8_t* Allocate(std::size_t n) {
+    if (blocks_.empty() || used_ + n > blockSize_) {
+      // Small lists get small blocks; long ones 1 MiB blocks.
+      blockSize_ = std::max(n, std::clamp<std::size_t>(blockSize_ * 2, 4096, 1 << 20));
+      blocks_.push_back(std::make_unique_for_overwrite<std::uint8_t[]>(blockSize_));
+      used_ = 0;
+    }
+    std::uint8_t* at = blocks_.back().get() + used_;
+    used_ += n;
+    return at;
+  }
+
+ private:
+  std::vector<std::unique_ptr<std::uint8_t[]>> blocks_;
+  std::size_t blockSize_ = 0;
+  std::size_t used_ = 0;
+};
+
+// A line's place in the sort. `head` holds 8 bytes of the key from the depth the
+// sort has reached, so most comparisons touch no key bytes.
 struct Ranked {
   std::uint64_t head;
+  const std::uint8_t* key;
+  std::uint32_t size;  // with the terminating 0
   std::uint32_t index;
-  std::uint32_t restOffset;  // where the key continues after `head`, 0 when it ended inside
 };
 
-struct KeyTable {
-  std::vector<Ranked> entries;
-  std::vector<std::uint8_t> arena;  // key tails, each ending with its 0 byte
+// ICU keys hold no 0 byte before their terminating 0, so 8 key bytes padded with
+// 0 after the end compare as the key does, and a head whose last byte is 0 holds
+// the end of its key.
+std::uint64_t HeadAt(const Ranked& r, std::size_t depth) {
+  std::uint64_t head = 0;
+  for (std::size_t b = depth; b < depth + 8; ++b) head = (head << 8) | (b < r.size ? r.key[b] : 0);
+  return head;
+}
 
-  const char* Rest(const Ranked& r) const {
-    return reinterpret_cast<const char*>(arena.data()) + r.restOffset;
-  }
-};
+bool EndsInHead(std::uint64_t head) { return (head & 0xFF) == 0; }
 
-// ICU keys hold no 0 byte before their terminating 0, so a key cut to 8 bytes and
-// padded with 0 compares as the whole key does up to that point.
-KeyTable MakeKeys(const std::vector<std::string>& lines) {
+// Makes the keys of lines [first, last) into entries[first, last).
+void MakeKeys(const std::vector<std::string>& lines, std::size_t first, std::size_t last,
+              std::vector<Ranked>& entries, KeyArena& arena, bool pump) {
   const UCollator* collator = ListCollator();
-  KeyTable table;
-  table.entries.reserve(lines.size());
-  table.arena.push_back(0);  // offset 0: no tail
   std::vector<UChar> text;
   std::vector<std::uint8_t> key(256);
-  for (std::size_t i = 0; i < lines.size(); ++i) {
+  for (std::size_t i = first; i < last; ++i) {
     DecodeGbk(lines[i], text);
     int32_t n = ucol_getSortKey(collator, text.data(), static_cast<int32_t>(text.size()),
                                 key.data(), static_cast<int32_t>(key.size()));
@@ -100,43 +123,84 @@ KeyTable MakeKeys(const std::vector<std::string>& lines) {
       n = ucol_getSortKey(collator, text.data(), static_cast<int32_t>(text.size()), key.data(),
                           n);
     }
-    // n counts the terminating 0.
-    std::uint64_t head = 0;
-    for (int32_t b = 0; b < 8; ++b) head = (head << 8) | (b < n ? key[b] : 0);
-    std::uint32_t rest = 0;
-    if (n > 8) {
-      if (table.arena.size() + static_cast<std::size_t>(n - 8) > UINT32_MAX)
-        throw std::length_error("list too large to sort");
-      rest = static_cast<std::uint32_t>(table.arena.size());
-      table.arena.insert(table.arena.end(), key.begin() + 8, key.begin() + n);
-    }
-    table.entries.push_back({head, static_cast<std::uint32_t>(i), rest});
-    PumpEvents();
+    std::uint8_t* stored = arena.Allocate(static_cast<std::size_t>(n));
+    std::memcpy(stored, key.data(), static_cast<std::size_t>(n));
+    Ranked& r = entries[i];
+    r = {0, stored, static_cast<std::uint32_t>(n), static_cast<std::uint32_t>(i)};
+    r.head = HeadAt(r, 0);
+    if (pump) PumpEvents();
   }
-  return table;
+}
+
+// Keys for all lines, made by as many threads as there are cores for a long list.
+// Only the calling thread pumps events.
+std::vector<Ranked> MakeAllKeys(const std::vector<std::string>& lines,
+                                std::vector<KeyArena>& arenas) {
+  constexpr std::size_t kLinesPerThread = 50000;
+  const std::size_t parts = std::clamp<std::size_t>(
+      std::min<std::size_t>(std::thread::hardware_concurrency(), lines.size() / kLinesPerThread), 1,
+      4);
+  std::vector<Ranked> entries(lines.size());
+  arenas.resize(parts);
+  std::vector<std::thread> workers;
+  std::vector<std::exception_ptr> errors(parts);
+  const auto bound = [&](std::size_t p) { return lines.size() * p / parts; };
+  for (std::size_t p = 1; p < parts; ++p) {
+    workers.emplace_back([&, p] {
+      try {
+        MakeKeys(lines, bound(p), bound(p + 1), entries, arenas[p], false);
+      } catch (...) {
+        errors[p] = std::current_exception();
+      }
+    });
+  }
+  try {
+    MakeKeys(lines, 0, bound(1), entries, arenas[0], true);
+  } catch (...) {
+    errors[0] = std::current_exception();
+  }
+  for (auto& w : workers) w.join();
+  for (const auto& e : errors) {
+    if (e) std::rethrow_exception(e);
+  }
+  return entries;
+}
+
+// Sorts entries whose keys agree in their first `depth` bytes, 8 key bytes at a
+// time: each level sorts on the heads, then each run of equal heads that goes on
+// reloads its heads from the next 8 bytes. Equal keys end up in index order.
+void SortFromDepth(Ranked* first, Ranked* last, std::size_t depth) {
+  if (depth > 0) {
+    for (Ranked* r = first; r != last; ++r) r->head = HeadAt(*r, depth);
+  }
+  std::sort(first, last, [](const Ranked& a, const Ranked& b) {
+    return a.head != b.head ? a.head < b.head : a.index < b.index;
+  });
+  for (Ranked* run = first; run != last;) {
+    Ranked* end = run + 1;
+    while (end != last && end->head == run->head) ++end;
+    if (end - run > 1 && !EndsInHead(run->head)) SortFromDepth(run, end, depth + 8);
+    run = end;
+  }
+}
+
+bool SameKey(const Ranked& a, const Ranked& b) {
+  return a.size == b.size && std::memcmp(a.key, b.key, a.size) == 0;
 }
 
 }  // namespace
 
 CaselessRanking RankCaseless(const std::vector<std::string>& lines) {
   if (lines.size() > UINT32_MAX) throw std::length_error("list too large to sort");
-  KeyTable table = MakeKeys(lines);
-  // <0, 0, >0 on the keys alone; equal heads mean both keys go on or both ended.
-  auto compareKeys = [&table](const Ranked& a, const Ranked& b) {
-    if (a.head != b.head) return a.head < b.head ? -1 : 1;
-    if (a.restOffset == 0) return 0;
-    return std::strcmp(table.Rest(a), table.Rest(b));
-  };
-  std::sort(table.entries.begin(), table.entries.end(), [&](const Ranked& a, const Ranked& b) {
-    const int c = compareKeys(a, b);
-    return c != 0 ? c < 0 : a.index < b.index;
-  });
+  std::vector<KeyArena> arenas;
+  std::vector<Ranked> entries = MakeAllKeys(lines, arenas);
+  SortFromDepth(entries.data(), entries.data() + entries.size(), 0);
   CaselessRanking ranking;
   ranking.order.reserve(lines.size());
   ranking.startsGroup.reserve(lines.size());
-  for (std::size_t k = 0; k < table.entries.size(); ++k) {
-    ranking.order.push_back(table.entries[k].index);
-    ranking.startsGroup.push_back(k == 0 || compareKeys(table.entries[k - 1], table.entries[k]) != 0);
+  for (std::size_t k = 0; k < entries.size(); ++k) {
+    ranking.order.push_back(entries[k].index);
+    ranking.startsGroup.push_back(k == 0 || !SameKey(entries[k - 1], entries[k]));
   }
   return ranking;
 }

@@ -91,6 +91,20 @@ class ChunkedSequence {
     size_ = items.size();
   }
 
+  // In a sequence sorted so that `before(e)` holds for a prefix of it: the length
+  // of that prefix, found chunk by chunk.
+  template <class Before>
+  std::size_t PartitionPoint(Before before) const {
+    const auto after = std::partition_point(
+        chunks_.begin(), chunks_.end(), [&](const std::vector<T>& chunk) { return before(chunk.front()); });
+    if (after == chunks_.begin()) return 0;
+    const auto c = static_cast<std::size_t>(after - chunks_.begin()) - 1;
+    const auto& chunk = chunks_[c];
+    return starts_[c] +
+           static_cast<std::size_t>(std::partition_point(chunk.begin(), chunk.end(), before) -
+                                    chunk.begin());
+  }
+
   template <class F>
   void ForEach(F f) const {
     for (const auto& chunk : chunks_) {

@@ -55,16 +55,9 @@ std::vector<ContactRecord> ContactList::Rows() const {
 }
 
 std::size_t ContactList::UpperBound(const ContactRecord& record) const {
-  std::size_t low = 0, high = rows_.size();
-  while (low < high) {
-    const std::size_t mid = low + (high - low) / 2;
-    if (LVUsersCompare(record, rows_[mid]->record, sortColumn_) < 0) {
-      high = mid;
-    } else {
-      low = mid + 1;
-    }
-  }
-  return low;
+  return rows_.PartitionPoint([&](const std::unique_ptr<Entry>& e) {
+    return LVUsersCompare(record, e->record, sortColumn_) >= 0;
+  });
 }
 
 std::size_t ContactList::Append(ContactRecord record) {
@@ -155,16 +148,19 @@ std::size_t ContactList::RemoveRowsWhere(Decide drop) {
 
   const std::uint64_t pass = ++lastPass_;
   const std::uint64_t firstNewSerial = nextSerial_;
-  std::uint64_t seenVersion = version_;
+  std::vector<Entry*> walk;  // the rows in list order as of seenVersion
+  std::uint64_t seenVersion = version_ + 1;
   std::size_t i = 0;
   for (;;) {
     if (version_ != seenVersion) {
       seenVersion = version_;
+      walk.clear();
+      rows_.ForEach([&walk](const auto& entry) { walk.push_back(entry.get()); });
       i = 0;
     }
-    while (i < rows_.size() && (rows_[i]->serial >= firstNewSerial || rows_[i]->pass == pass)) ++i;
-    if (i == rows_.size()) break;
-    Entry& entry = *rows_[i++];
+    while (i < walk.size() && (walk[i]->serial >= firstNewSerial || walk[i]->pass == pass)) ++i;
+    if (i == walk.size()) break;
+    Entry& entry = *walk[i++];
     entry.pass = pass;
     entry.drop = drop(entry.record);
     PumpEvents();
@@ -202,12 +198,12 @@ std::size_t ContactList::RemoveEmptyPhones() {
 }
 
 std::size_t ContactList::RemoveSameCompanyNames() {
-  ByteStringSet seen;
+  ByteStringSet seen(rows_.size());
   return RemoveRowsWhere([&seen](const ContactRecord& r) { return !seen.Insert(r.Company); });
 }
 
 std::size_t ContactList::RemoveDuplicateRows() {
-  ByteStringSet seen;
+  ByteStringSet seen(rows_.size());
   return RemoveRowsWhere([&seen](const ContactRecord& r) { return !seen.Insert(ContactKey(r)); });
 }
 

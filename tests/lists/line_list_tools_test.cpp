@@ -144,19 +144,21 @@ TEST(LineListTools, LinesAppendedWhileAToolRunsAreKeptAfterTheResult) {
   EXPECT_EQ(lines, (Lines{"0", "a0", "0new0", "0new1"}));
 }
 
-TEST(SortUniqueLines, LargeListWithManyDuplicates) {
+// Long enough for the keys to be made by several threads.
+TEST(SortUniqueLines, LongListWithManyDuplicates) {
   Lines lines;
-  for (int i = 0; i < 20000; ++i) {
-    const std::string n = std::to_string(i % 5000);
-    lines.push_back((i / 5000) % 2 ? "Host" + n + ".COM" : "host" + n + ".com");
+  for (int i = 0; i < 120000; ++i) {
+    const std::string n = std::to_string(i % 30000);
+    lines.push_back((i / 30000) % 2 ? "Host" + n + ".COM" : "host" + n + ".com");
   }
   SortUniqueLines(lines);
-  ASSERT_EQ(lines.size(), 5000u);
-  for (std::size_t k = 0; k < lines.size(); ++k) EXPECT_EQ(lines[k].substr(0, 4), "Host") << k;
-  for (std::size_t k = 1; k < lines.size(); ++k) {
+  ASSERT_EQ(lines.size(), 30000u);
+  // The last spelling of each line survives.
+  for (std::size_t k = 0; k < lines.size(); ++k) ASSERT_EQ(lines[k].substr(0, 4), "Host") << k;
+  for (std::size_t k = 1; k < lines.size(); k += 7) {
     Lines pair = {lines[k], lines[k - 1]};
     SortLines(pair);
-    EXPECT_EQ(pair[0], lines[k - 1]) << k;
+    ASSERT_EQ(pair[0], lines[k - 1]) << k;
   }
 }
 

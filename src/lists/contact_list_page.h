@@ -1,0 +1,94 @@
+#pragma once
+// The contact list page "联系方式": the operations panel suiPanel3 "操作" (test
+// address, clear, the three exports, de-duplicate, filter, forum) above the
+// contact list LVUsers with its popup menu PopupMenu2.
+//
+// The test address and the forum button reach other regions through hooks.
+
+#include <QWidget>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "lists/contact_export.h"
+
+class QLineEdit;
+class QMenu;
+class QRadioButton;
+class QTableView;
+
+namespace sarvex {
+
+class ContactList;
+class ContactListModel;
+class FileDialogs;
+class MessageService;
+
+// The test address urlLink holds at start.
+inline constexpr std::string_view kDefaultTestAddress =
+    "http://www.baidu.com/s?wd=%D3%D0%CF%DE%B9%AB%CB%BE+%B5%E7%BB%B0+"
+    "%B5%E7%D7%D3%D3%CA%BC%FE+%CD%F8%D6%B7&cl=3";
+
+// The message every export shows when it has written its file (GBK).
+std::string ExportFinishedText();
+
+class ContactListPage : public QWidget {
+  Q_OBJECT
+ public:
+  ContactListPage(ContactList& list, FileDialogs& dialogs, MessageService& messages,
+                  QWidget* parent = nullptr);
+
+  // OpenDialog1 and SaveDialog1, shared with the other result page.
+  void SetFileDialogs(FileDialogs& dialogs) { dialogs_ = &dialogs; }
+
+  ContactList& List() const { return list_; }
+  QTableView* View() const { return view_; }
+
+  // suiButton7 "测试": asked to load this address (GBK, as typed) for harvesting.
+  std::function<void(const std::string& address)> onTestAddress;
+  // suiButton12 "发布到论坛": asked to publish the list.
+  std::function<void()> onPublishToForum;
+
+  // The list's columns as shown (captions, current widths) and its font.
+  ContactTableLayout TableLayout() const;
+
+  void LVUsersColumnClick(int column);
+  void LVUsersDblClick();
+  void N2Click();  // "删除"
+  void N3Click();  // "删除公司名称为空的"
+  void N4Click();  // "删除公司名称只有两个字的"
+  void N5Click();  // "删除公司电话为空的"
+  void N6Click();  // "去公司名重复的"
+  void suiButton7Click();
+  void suiButton10Click();  // "去重复"
+  void suiButton11Click();  // "过滤"
+  void suiButton12Click();
+  void suiButton14Click();  // "csv"
+  void suiButton8Click();   // "excel"
+  void suiButton9Click();   // "Word"
+  void suiButton15Click();  // "清空"
+
+ private:
+  QWidget* BuildPanel();
+  void BuildView();
+  void BuildMenu();
+  // Deletes the selected row, if any.
+  void DeleteSelectedRow(const char* handler);
+  // Presets the save dialog, asks for the path and writes the rows with `write`.
+  void Export(const char* handler, std::string_view suggestedName,
+              const std::function<FileResult(const std::filesystem::path&)>& write);
+
+  ContactList& list_;
+  FileDialogs* dialogs_;
+  MessageService& messages_;
+  ContactListModel* model_ = nullptr;
+  QTableView* view_ = nullptr;
+  QMenu* menu_ = nullptr;
+  QLineEdit* urlLink_ = nullptr;
+  QLineEdit* word1_ = nullptr;  // suiEdit1
+  QLineEdit* word2_ = nullptr;  // suiEdit2
+  QRadioButton* keep_ = nullptr;  // suiRadioButton2 "保留"
+};
+
+}  // namespace sarvex

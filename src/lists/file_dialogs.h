@@ -1,0 +1,53 @@
+#pragma once
+// The main window's two file dialogs, OpenDialog1 and SaveDialog1: no file-type
+// filter, no default extension. The save dialog keeps the last name it was given
+// or chose, so the next save proposes it (the contact exports preset it, the text
+// list's save does not). Window tests put a scripted service in their place.
+
+#include <filesystem>
+#include <optional>
+
+class QWidget;
+
+namespace sarvex {
+
+class FileDialogs {
+ public:
+  virtual ~FileDialogs() = default;
+
+  // OpenDialog1: the chosen file, or nothing when cancelled.
+  virtual std::optional<std::filesystem::path> Open() = 0;
+
+  // SaveDialog1's file name, proposed by the next Save.
+  void SetSaveFileName(std::filesystem::path name) { saveFileName_ = std::move(name); }
+  const std::filesystem::path& SaveFileName() const { return saveFileName_; }
+
+  // SaveDialog1: the chosen file (kept as the next proposal), or nothing.
+  std::optional<std::filesystem::path> Save() {
+    std::optional<std::filesystem::path> chosen = AskSavePath(saveFileName_);
+    if (chosen) saveFileName_ = *chosen;
+    return chosen;
+  }
+
+ protected:
+  virtual std::optional<std::filesystem::path> AskSavePath(
+      const std::filesystem::path& proposed) = 0;
+
+ private:
+  std::filesystem::path saveFileName_;
+};
+
+// The dialogs on screen, over `owner`.
+class QtFileDialogs : public FileDialogs {
+ public:
+  explicit QtFileDialogs(QWidget* owner) : owner_(owner) {}
+  std::optional<std::filesystem::path> Open() override;
+
+ protected:
+  std::optional<std::filesystem::path> AskSavePath(const std::filesystem::path& proposed) override;
+
+ private:
+  QWidget* owner_;
+};
+
+}  // namespace sarvex
