@@ -1,12 +1,47 @@
 // Sarvex: one keyword to many search engines, every result page harvested.
-#include <QApplication>
-#include <QLabel>
+#include <QCoreApplication>
+#include <QMessageBox>
+#include <QStandardPaths>
+#include <exception>
+#include <iostream>
+
+#include "app/app_paths.h"
+#include "app/guarded_application.h"
+#include "app/main_window.h"
+#include "browser/webengine_browser_factory.h"
+#include "common/event_pump.h"
+
+namespace {
+
+std::filesystem::path StandardFolder(QStandardPaths::StandardLocation location) {
+  return std::filesystem::path(QStandardPaths::writableLocation(location).toStdString());
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  QApplication::setApplicationName("Sarvex");
-  QLabel window(QString::fromUtf8("Sarvex"));
-  window.resize(804, 566);
-  window.show();
-  return QApplication::exec();
+  QCoreApplication::setApplicationName("Sarvex");
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  sarvex::GuardedApplication app(argc, argv);
+  QApplication::setStyle("Fusion");
+  try {
+    sarvex::SetEventPump([] { QCoreApplication::processEvents(); });
+    const sarvex::PrivateRunFolder runFolder;
+    sarvex::WebEngineBrowserFactory browsers(
+        sarvex::WebEngineBrowserFactory::DefaultStorageFolder());
+    sarvex::MainWindowSetup setup;
+    setup.paths.settingsFile = StandardFolder(QStandardPaths::AppConfigLocation) / "settings.db";
+    setup.paths.dataFolder = StandardFolder(QStandardPaths::AppLocalDataLocation);
+    setup.paths.tempFolder = runFolder.Path();
+    setup.browserFactory = &browsers;
+    setup.executablePath = QCoreApplication::applicationFilePath().toStdString();
+    sarvex::TFMain window(std::move(setup));
+    window.show();
+    return QApplication::exec();
+  } catch (const std::exception& error) {
+    std::cerr << "sarvex: " << error.what() << '\n';
+    QMessageBox::critical(nullptr, QCoreApplication::applicationName(),
+                          QString::fromLocal8Bit(error.what()));
+    return 1;
+  }
 }

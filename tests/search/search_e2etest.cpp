@@ -1,0 +1,173 @@
+// The main window with the real browser engine against the fixture server: what
+// each engine is asked, page turning by the pages' own links, and engine pages
+// showing up as their results arrive.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QTabWidget>
+#include <algorithm>
+#include <memory>
+
+#include "app/main_window_harness.h"
+#include "browser/webengine_browser_factory.h"
+#include "common/codepage.h"
+#include "support/fixture_server.h"
+
+namespace sarvex::test {
+namespace {
+
+// Eleven renderers starting at once on a busy two-core machine take their time.
+constexpr int kLoadMs = 90000;
+
+class SearchEndToEndTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    server_ = new FixtureServer;
+    browsers_ = new WebEngineBrowserFactory(QString());  // off the record
+  }
+  static void TearDownTestSuite() {
+    delete browsers_;
+    delete server_;
+  }
+
+  void SetUp() override {
+    server_->ClearRequests();
+    MainWindowSetup setup;
+    setup.paths = {dir_ / "settings.db", dir_ / "data", dir_ / "tmp"};
+    std::filesystem::create_directories(setup.paths.tempFolder);
+    setup.browserFactory = browsers_;
+    setup.messages = &messages_;
+    for (int n = 1; n <= SearchEngineTable::kEngineCount; ++n) {
+      setup.engines.SetHost(n, server_->Host().toStdString());
+    }
+    window_ = std::make_unique<TFMain>(std::move(setup));
+    window_->show();
+  }
+
+  void TearDown() override { window_.reset(); }
+
+  template <typename T>
+  T* Find(const char* name) const {
+    return window_->findChild<T*>(QString::fromUtf8(name));
+  }
+
+  void Search(const QString& keyword, const char* button) {
+    Find<QComboBox>("theKey")->setEditText(keyword);
+    Find<QPushButton>(button)->click();
+  }
+
+  // Requests for the engines' pages (the banner is a local file).
+  static std::vector<std::string> Targets() {
+    std::vector<std::string> targets;
+    for (const RecordedRequest& request : server_->Requests()) {
+      targets.push_back(request.target.toStdString());
+    }
+    return targets;
+  }
+
+  bool TabVisible(int n) const {
+    auto* pages = Find<QTabWidget>("suiPageControl1");
+    return pages->isTabVisible(pages->indexOf(window_->Engines().Page(n)));
+  }
+
+  bool Loaded(int n, std::string_view addressPart) const {
+    const auto document = window_->EngineBrowser(n)->Document();
+    return document && document->address.find(addressPart) != std::string::npos;
+  }
+
+  static FixtureServer* server_;
+  static WebEngineBrowserFactory* browsers_;
+  ScratchDir dir_;
+  RecordingMessages messages_;
+  std::unique_ptr<TFMain> window_;
+};
+
+FixtureServer* SearchEndToEndTest::server_ = nullptr;
+WebEngineBrowserFactory* SearchEndToEndTest::browsers_ = nullptr;
+
+TEST_F(SearchEndToEndTest, EachEngineReceivesItsPathAndQuery) {
+  Search("a b&c", "suiButton2");
+  ASSERT_TRUE(WaitUntil([] { return server_->Requests().size() >= 11; }, kLoadMs));
+  std::vector<std::string> targets = Targets();
+  std::vector<std::string> expected{"/s?p=a%20b&c",
+                                    "/s?wd=a%20b&c",
+                                    "/search?q=a%20b&c&hl=zh-CN&meta=lr%3Dlang_zh-CN%7Clang_zh-TW",
+                                    "/web?query=a%20b&c",
+                                    "/p?w=a%20b&c",
+                                    "/search?q=a+b%26c&form=QBRE&filt=all",
+                                    "/search?q=a%20b&c",
+                                    "/search?search=a%20b&c",
+                                    "/q?pid=s.idx&w=a%20b&c",
+                                    "/web?q=a+b%26c",
+                                    "/so?q=a+b%26c"};
+  std::sort(targets.begin(), targets.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(targets, expected);
+}
+
+TEST_F(SearchEndToEndTest, KeywordsInUtf8FormArriveEncodedByteForByte) {
+  for (const char* name : {"s1", "s2", "s3", "s6", "s10", "s11"}) Find<QCheckBox>(name)->click();
+  Search(QString::fromUtf8("有限公司"), "suiButton1");
+  ASSERT_TRUE(WaitUntil([] { return server_->Requests().size() >= 3; }, kLoadMs));
+  std::vector<std::string> targets = Targets();
+  std::sort(targets.begin(), targets.end());
+  const std::string utf8 = "%E6%9C%89%E9%99%90%E5%85%AC%E5%8F%B8";
+  EXPECT_EQ(targets, (std::vector<std::string>{"/search?q=" + utf8 + "&form=QBRE&filt=all",
+                                               "/so?q=" + utf8, "/web?q=" + utf8}));
+}
+
+TEST_F(SearchEndToEndTest, NextClicksEveryNextLinkAndTheNextPageArrives) {
+  // The page turns by both of its bars; each link reports its click before it
+  // navigates.
+  server_->RouteHtml(
+      "^/s\\?wd=turn$",
+      QByteArray::fromStdString(
+          Gbk("<html><head><meta charset=\"gbk\"><script>function hit(id) {"
+              " var r = new XMLHttpRequest(); r.open('GET', '/hit?' + id, false); r.send(); }"
+              "</script></head><body>"
+              "<div><a href=\"/s?wd=turn&pn=2\" onclick=\"hit('top')\">下一页</a></div>"
+              "<p>结果</p>"
+              "<div><a href=\"/s?wd=turn&pn=2\" onclick=\"hit('bottom')\">下一页</a></div>"
+              "</body></html>")));
+  for (const char* name : {"s1", "s3"}) Find<QCheckBox>(name)->click();  // s2 alone
+  Search("turn", "suiButton1");
+  ASSERT_TRUE(WaitUntil([&] { return Loaded(2, "/s?wd=turn"); }, kLoadMs));
+  server_->ClearRequests();
+  Find<QPushButton>("ne")->click();
+  ASSERT_TRUE(WaitUntil([&] { return Loaded(2, "/s?wd=turn&pn=2"); }, kLoadMs));
+  const std::vector<std::string> targets = Targets();
+  EXPECT_NE(std::find(targets.begin(), targets.end(), "/hit?top"), targets.end());
+  EXPECT_NE(std::find(targets.begin(), targets.end(), "/hit?bottom"), targets.end());
+  EXPECT_NE(window_->EngineBrowser(2)->Document()->bodyText.find(Gbk("结果 2-1")),
+            std::string::npos);
+  // Page two of the generated result pages has a previous link to page one.
+  server_->ClearRequests();
+  Find<QPushButton>("up")->click();
+  ASSERT_TRUE(WaitUntil([&] { return Loaded(2, "pn=1"); }, kLoadMs));
+  EXPECT_FALSE(window_->EngineBrowser(1)->Document());  // s1 off: never asked
+}
+
+TEST_F(SearchEndToEndTest, SearchAllShowsHiddenEnginePagesAsTheyLoad) {
+  // Every engine but baidu hidden, as a user who switched them on and off leaves them.
+  for (int n : {1, 3}) Find<QCheckBox>(("s" + std::to_string(n)).c_str())->click();
+  for (int n = 4; n <= 11; ++n) {
+    Find<QCheckBox>(("s" + std::to_string(n)).c_str())->click();
+    Find<QCheckBox>(("s" + std::to_string(n)).c_str())->click();
+  }
+  for (int n : {1, 3, 4, 11}) ASSERT_FALSE(TabVisible(n)) << n;
+  Search("all", "suiButton2");
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        for (int n = 1; n <= 11; ++n) {
+          if (!TabVisible(n)) return false;
+        }
+        return true;
+      },
+      kLoadMs));
+  for (int n = 1; n <= 11; ++n) EXPECT_TRUE(window_->EngineBrowser(n)->Document()) << n;
+}
+
+}  // namespace
+}  // namespace sarvex::test
