@@ -2,6 +2,9 @@
 
 #include <sqlite3.h>
 
+#include <chrono>
+#include <thread>
+
 #include "common/codepage.h"
 
 namespace sarvex {
@@ -38,6 +41,41 @@ bool Exec(sqlite3* db, const char* sql) {
   return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
+bool IsBusy(int rc) {
+  const int primary = rc & 0xFF;
+  return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+std::chrono::steady_clock::time_point BusyDeadline() {
+  return std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
+}
+
+void WaitBriefly() { std::this_thread::sleep_for(std::chrono::milliseconds(2)); }
+
+// Steps a prepared statement once, retrying while the file is busy.
+int StepPatiently(sqlite3_stmt* stmt) {
+  const auto deadline = BusyDeadline();
+  for (;;) {
+    const int rc = sqlite3_step(stmt);
+    if (!IsBusy(rc) || std::chrono::steady_clock::now() >= deadline) return rc;
+    sqlite3_reset(stmt);
+    WaitBriefly();
+  }
+}
+
+// Runs a statement, retrying while another program holds a lock the busy
+// handler does not wait for (switching to WAL or creating the table while a
+// second program opens the same new file).
+bool ExecPatiently(sqlite3* db, const char* sql) {
+  const auto deadline = BusyDeadline();
+  for (;;) {
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) return true;
+    if (!IsBusy(rc) || std::chrono::steady_clock::now() >= deadline) return false;
+    WaitBriefly();
+  }
+}
+
 }  // namespace
 
 std::string NormalSettingKey(std::string_view gbk) {
@@ -70,8 +108,9 @@ bool SettingsStore::Open() const {
     return false;
   }
   sqlite3_busy_timeout(db, kBusyTimeoutMs);
-  const bool ready = Exec(db, "PRAGMA journal_mode=WAL") && Exec(db, "PRAGMA synchronous=FULL") &&
-                     Exec(db,
+  const bool ready = ExecPatiently(db, "PRAGMA journal_mode=WAL") &&
+                     ExecPatiently(db, "PRAGMA synchronous=FULL") &&
+                     ExecPatiently(db,
                           "CREATE TABLE IF NOT EXISTS setting ("
                           " key_path TEXT NOT NULL, name TEXT NOT NULL, value BLOB NOT NULL,"
                           " PRIMARY KEY (key_path, name))");
@@ -90,7 +129,7 @@ std::string SettingsStore::ReadSetting(std::string_view name, std::string_view k
   if (!read) return {};
   read.BindText(1, NormalSettingKey(keyPath));
   read.BindText(2, NormalSettingKey(name));
-  if (sqlite3_step(read.get()) != SQLITE_ROW) return {};
+  if (StepPatiently(read.get()) != SQLITE_ROW) return {};
   const auto* bytes = static_cast<const char*>(sqlite3_column_blob(read.get(), 0));
   const int size = sqlite3_column_bytes(read.get(), 0);
   return bytes ? std::string(bytes, static_cast<std::size_t>(size)) : std::string();
@@ -102,7 +141,7 @@ bool SettingsStore::WriteSetting(std::string_view name, std::string_view value,
   if (!Open()) return false;
   // IMMEDIATE takes the write lock up front, so two programs writing at once
   // wait for each other (busy timeout) instead of failing half-way.
-  if (!Exec(db_, "BEGIN IMMEDIATE")) return false;
+  if (!ExecPatiently(db_, "BEGIN IMMEDIATE")) return false;
   Statement write(db_,
                   "INSERT INTO setting (key_path, name, value) VALUES (?1, ?2, ?3)"
                   " ON CONFLICT (key_path, name) DO UPDATE SET value = excluded.value");
@@ -111,9 +150,9 @@ bool SettingsStore::WriteSetting(std::string_view name, std::string_view value,
     write.BindText(1, NormalSettingKey(keyPath));
     write.BindText(2, NormalSettingKey(name));
     write.BindBytes(3, value);
-    ok = sqlite3_step(write.get()) == SQLITE_DONE;
+    ok = StepPatiently(write.get()) == SQLITE_DONE;
   }
-  if (ok && Exec(db_, "COMMIT")) return true;
+  if (ok && ExecPatiently(db_, "COMMIT")) return true;
   Exec(db_, "ROLLBACK");
   return false;
 }
