@@ -23,6 +23,7 @@
 #include "common/codepage.h"
 #include "common/line_file.h"
 #include "common/qt_text.h"
+#include "harvest/harvest_region.h"
 #include "search/page_turner.h"
 #include "search/switch_strip.h"
 #include "search/top_panel.h"
@@ -198,6 +199,8 @@ void TFMain::BuildWindow() {
   connect(lowerPages_, &QTabWidget::currentChanged, this, &TFMain::suiPageControl2Change);
   connect(upperPages_, &QTabWidget::currentChanged, this, &TFMain::suiPageControl1Change);
   connect(qApp, &QApplication::focusChanged, this, &TFMain::OnFocusChanged);
+
+  harvest_ = new HarvestRegion(*this);
 }
 
 QWidget* TFMain::BuildSettingsPage() {

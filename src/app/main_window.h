@@ -30,6 +30,7 @@ namespace sarvex {
 
 class Browser;
 class BrowserFactory;
+class HarvestRegion;
 class MessageService;
 class PageTurner;
 class StatusPanelBar;
@@ -76,6 +77,10 @@ class TFMain : public QMainWindow {
   SwitchStrip& Switches() const { return *switches_; }
   EnginePages& Engines() const { return *enginePages_; }
   PageTurner& PageTurning() const { return *pageTurner_; }
+
+  // The harvesting regions: result pages (text list, contact list), harvest
+  // options, deep crawl.
+  HarvestRegion& Harvest() const { return *harvest_; }
 
   // Containers later regions fill.
   QWidget* ResultsPage() const { return resultsPage_; }        // "st"
@@ -139,6 +144,7 @@ class TFMain : public QMainWindow {
   Browser* banner_ = nullptr;
   QTimer* timer3_ = nullptr;
   QTimer* keywordTimer_ = nullptr;
+  HarvestRegion* harvest_ = nullptr;
 
   std::vector<std::function<void()>> showSteps_;
   std::vector<std::function<void()>> closeSteps_;

@@ -142,9 +142,9 @@ TEST(CrawlRules, LinkTextWordAndPumps) {
   EXPECT_EQ(pumps, 3);  // a, c and the file link reached the word rule
 }
 
-TEST(CrawlRules, TheNextAddressSkipsVisitedOnesAndIsMarkedVisited) {
+TEST(CrawlRules, TheNextAddressSkipsVisitedAndBlankOnesAndIsMarkedVisited) {
   CrawlLists lists;
-  lists.queue.Assign({"http://a.test/", "http://b.test/", "http://c.test/"});
+  lists.queue.Assign({"http://a.test/", " ", "http://b.test/", "http://c.test/"});
   lists.visited.Assign({"HTTP://A.TEST/"});
   EXPECT_EQ(TakeNextCrawlAddress(lists), "http://b.test/");
   EXPECT_EQ(lists.queue.Lines(), Lines{"http://c.test/"});

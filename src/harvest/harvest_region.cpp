@@ -1,0 +1,120 @@
+#include "harvest/harvest_region.h"
+
+#include <QLayout>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "app/error_guard.h"
+#include "app/main_window.h"
+#include "app/status_panel_bar.h"
+#include "browser/browser.h"
+#include "browser/browser_factory.h"
+#include "harvest/deep_crawl_page.h"
+#include "harvest/harvest_job_runner.h"
+#include "harvest/harvest_settings_section.h"
+#include "harvest/page_harvester.h"
+#include "lists/contact_list_page.h"
+#include "lists/file_dialogs.h"
+#include "lists/text_list_page.h"
+
+namespace sarvex {
+
+// What a harvester finds, delivered to the window: lines to the harvest
+// output, jobs to the job runner, records to the contact list.
+class HarvestRegion::WindowSink : public HarvestSink {
+ public:
+  explicit WindowSink(HarvestRegion& region) : region_(region) {}
+  void EmitLine(std::string line) override { region_.EmitHarvestLine(std::move(line)); }
+  void StartJob(const HarvestJob& job) override { region_.jobs_->Start(job); }
+  void AddContact(ContactRecord record) override { region_.contacts_.Append(std::move(record)); }
+
+ private:
+  HarvestRegion& region_;
+};
+
+HarvestRegion::HarvestRegion(TFMain& window)
+    : QObject(&window),
+      window_(window),
+      files_(window.Services().paths.tempFolder),
+      screenDialogs_(std::make_unique<QtFileDialogs>(&window)) {
+  setObjectName("harvestRegion");
+  const WindowServices& services = window.Services();
+  BuildResultPages(window);
+
+  options_ = new HarvestSettingsSection(services.messages,
+                                        services.paths.dataFolder / kHarvestFileName);
+  options_->showResultPage = [this](int page) { resultPages_->setCurrentIndex(page); };
+  window.AddSettingsSection(options_);
+
+  output_ = std::make_unique<HarvestOutput>(
+      services.paths.dataFolder, [this](std::string line) { textList_->AppendLine(std::move(line)); },
+      [&status = services.status](const std::string& notice) { status.SetPanelText(0, notice); });
+  jobs_ = new HarvestJobRunner(
+      services.status, [this](std::string line) { EmitHarvestLine(std::move(line)); }, this);
+  sink_ = std::make_unique<WindowSink>(*this);
+
+  crawl_ = new DeepCrawlPage(
+      window.DeepSearchPage(), *window.DeepSearchBrowser(),
+      window.findChild<QTimer*>(QStringLiteral("Timer3")), [this] { return options_->Options(); },
+      files_, *sink_);
+
+  window.AddEngineDocumentCompleteHandler(
+      [this](Browser& sender, const PageSnapshot& page) { w2DocumentComplete(sender, page); });
+  contactPage_->onTestAddress = [this](const std::string& address) {
+    options_->TickContacts();
+    testBrowser_->Navigate(address);
+  };
+  // Lines of jobs still running are bound for the list or "data.txt": wait for them.
+  window.AddCloseStep([this] { jobs_->Finish(); });
+}
+
+HarvestRegion::~HarvestRegion() = default;
+
+void HarvestRegion::BuildResultPages(TFMain& window) {
+  const WindowServices& services = window.Services();
+  QWidget* host = window.ResultsPage();
+  resultPages_ = new QTabWidget(host);
+  resultPages_->setObjectName("suiPageControl3");
+  host->layout()->addWidget(resultPages_);
+
+  textList_ = new TextListPage(*screenDialogs_, services.messages);
+  textList_->setObjectName("textListPage");
+  resultPages_->addTab(textList_, QString::fromUtf8("常用信息"));
+  contactPage_ = new ContactListPage(contacts_, *screenDialogs_, services.messages);
+  contactPage_->setObjectName("contactListPage");
+  resultPages_->addTab(contactPage_, QString::fromUtf8("联系方式"));
+  auto* testPage = new QWidget;
+  testPage->setObjectName("testAddressPage");
+  new QVBoxLayout(testPage);
+  testPage->layout()->setContentsMargins(0, 0, 0, 0);
+  resultPages_->addTab(testPage, QString::fromUtf8("测试网址"));
+  resultPages_->setCurrentIndex(kContactListPage);
+
+  testBrowser_ = services.browserFactory.Create(testPage);
+  if (auto* widget = dynamic_cast<QWidget*>(testBrowser_)) widget->setObjectName("CppWebBrowser2");
+  testBrowser_->SetTag(0);
+  testBrowser_->SetSilent(true);
+  testBrowser_->onDocumentComplete = [this](Browser& sender, const PageSnapshot& page) {
+    w2DocumentComplete(sender, page);
+  };
+}
+
+void HarvestRegion::SetFileDialogs(FileDialogs& dialogs) {
+  textList_->SetFileDialogs(dialogs);
+  contactPage_->SetFileDialogs(dialogs);
+}
+
+void HarvestRegion::EmitHarvestLine(std::string line) {
+  output_->EmitHarvestLine(std::move(line), options_->SaveToFile());
+}
+
+void HarvestRegion::w2DocumentComplete(Browser& sender, const PageSnapshot& page) {
+  Guarded("w2DocumentComplete", [&] {
+    // Kept whole while events run inside the harvest: the browser may move on.
+    const PageSnapshot snapshot = page;
+    HarvestResultPage(snapshot, sender.Tag(), options_->Options(), files_, *sink_);
+  });
+}
+
+}  // namespace sarvex

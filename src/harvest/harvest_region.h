@@ -1,0 +1,82 @@
+#pragma once
+// The harvesting regions of the main window and their wiring: the result pages
+// suiPageControl3 on "提取的内容" (text list, contact list, test address browser),
+// the harvest options on "设置", the deep crawl on "Kaldrin", and what joins them:
+// the page files, the harvest output EmitHarvestLine, the page-file jobs and the
+// contact list. Every completed page of w1..w11 and of the test browser
+// CppWebBrowser2 is harvested here (w2DocumentComplete); pages of the crawl
+// browser CppWebBrowser1 are crawl steps.
+
+#include <QObject>
+#include <memory>
+#include <string>
+
+#include "harvest/harvest_output.h"
+#include "harvest/harvest_sink.h"
+#include "harvest/page_files.h"
+#include "lists/contact_list.h"
+
+class QTabWidget;
+
+namespace sarvex {
+
+class Browser;
+class ContactListPage;
+class DeepCrawlPage;
+class FileDialogs;
+class HarvestJobRunner;
+class HarvestSettingsSection;
+class TextListPage;
+class TFMain;
+struct PageSnapshot;
+
+class HarvestRegion : public QObject {
+  Q_OBJECT
+ public:
+  static constexpr int kTextListPage = 0;
+  static constexpr int kContactListPage = 1;
+  static constexpr int kTestAddressPage = 2;
+
+  explicit HarvestRegion(TFMain& window);
+  ~HarvestRegion() override;
+
+  // Puts other file dialogs in place of the ones on screen (window tests).
+  void SetFileDialogs(FileDialogs& dialogs);
+
+  QTabWidget* ResultPages() const { return resultPages_; }  // suiPageControl3
+  TextListPage& TextList() const { return *textList_; }
+  ContactListPage& ContactPage() const { return *contactPage_; }
+  ContactList& Contacts() { return contacts_; }
+  HarvestSettingsSection& Options() const { return *options_; }
+  DeepCrawlPage& Crawl() const { return *crawl_; }
+  Browser& TestBrowser() const { return *testBrowser_; }  // CppWebBrowser2
+  PageFiles& Files() { return files_; }
+  HarvestJobRunner& Jobs() const { return *jobs_; }
+
+  // EmitHarvestLine with "直接存在文件" as it is now.
+  void EmitHarvestLine(std::string line);
+
+  // The result-page harvester of w1..w11 (whose tab the engine pages have shown)
+  // and CppWebBrowser2.
+  void w2DocumentComplete(Browser& sender, const PageSnapshot& page);
+
+ private:
+  class WindowSink;
+  void BuildResultPages(TFMain& window);
+
+  TFMain& window_;
+  ContactList contacts_;
+  PageFiles files_;
+  std::unique_ptr<FileDialogs> screenDialogs_;
+  QTabWidget* resultPages_ = nullptr;
+  TextListPage* textList_ = nullptr;
+  ContactListPage* contactPage_ = nullptr;
+  Browser* testBrowser_ = nullptr;
+  HarvestSettingsSection* options_ = nullptr;
+  std::unique_ptr<HarvestOutput> output_;
+  HarvestJobRunner* jobs_ = nullptr;
+  std::unique_ptr<WindowSink> sink_;
+  DeepCrawlPage* crawl_ = nullptr;
+};
+
+}  // namespace sarvex

@@ -1,0 +1,231 @@
+#include "lists/contact_list_page.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTest>
+
+#include "app/main_window_harness.h"
+#include "common/codepage.h"
+#include "common/line_file.h"
+#include "common/qt_text.h"
+#include "lists/contact_list.h"
+#include "lists/scripted_file_dialogs.h"
+#include "support/fixtures.h"
+
+namespace sarvex {
+namespace {
+
+ContactRecord Row(const char* company, const char* phone = "0571-1234567",
+                  const char* contact = "") {
+  ContactRecord r;
+  r.Company = Gbk(company);
+  r.Phone = phone;
+  r.Contact = Gbk(contact);
+  return r;
+}
+
+class ContactListPageTest : public ::testing::Test {
+ protected:
+  template <typename T>
+  T* Find(const char* name) {
+    T* widget = page.findChild<T*>(QString::fromUtf8(name));
+    EXPECT_NE(widget, nullptr) << name;
+    return widget;
+  }
+  void Click(const char* name) { Find<QPushButton>(name)->click(); }
+  QTableView* View() { return Find<QTableView>("LVUsers"); }
+  std::vector<std::string> Companies() {
+    std::vector<std::string> names;
+    for (const ContactRecord& r : list.Rows()) names.push_back(GbkToUtf8(r.Company));
+    return names;
+  }
+  void Select(int row) { View()->selectRow(row); }
+
+  ContactList list;
+  test::ScriptedFileDialogs dialogs;
+  test::RecordingMessages messages;
+  ContactListPage page{list, dialogs, messages};
+};
+
+TEST_F(ContactListPageTest, ControlsCaptionsColumnsAndMenu) {
+  EXPECT_EQ(Find<QGroupBox>("suiPanel3")->title(), QString::fromUtf8("操作"));
+  const std::pair<const char*, const char*> buttons[] = {
+      {"suiButton7", "测试"}, {"suiButton15", "清空"}, {"suiButton14", "csv"},
+      {"suiButton8", "excel"}, {"suiButton9", "Word"}, {"suiButton10", "去重复"},
+      {"suiButton11", "过滤"}, {"suiButton12", "发布到论坛"}};
+  for (const auto& [name, caption] : buttons) {
+    EXPECT_EQ(Find<QPushButton>(name)->text(), QString::fromUtf8(caption)) << name;
+  }
+  EXPECT_EQ(Find<QLabel>("Label9")->text(), QString::fromUtf8("网址:"));
+  EXPECT_EQ(ToGbk(Find<QLineEdit>("urlLink")->text()), kDefaultTestAddress);
+  EXPECT_TRUE(Find<QRadioButton>("suiRadioButton1")->isChecked());
+  EXPECT_EQ(Find<QRadioButton>("suiRadioButton1")->text(), QString::fromUtf8("去除"));
+  EXPECT_EQ(Find<QRadioButton>("suiRadioButton2")->text(), QString::fromUtf8("保留"));
+
+  const int widths[] = {80, 50, 80, 80, 70, 100, 70, 80, 80, 50};
+  QTableView* view = View();
+  ASSERT_EQ(view->model()->columnCount(), 10);
+  for (int c = 0; c < 10; ++c) {
+    EXPECT_EQ(view->model()->headerData(c, Qt::Horizontal).toString(),
+              QString::fromUtf8(kContactColumnCaptions[static_cast<std::size_t>(c)].data()));
+    EXPECT_EQ(view->horizontalHeader()->sectionSize(c), widths[c]) << c;
+  }
+  EXPECT_EQ(view->selectionBehavior(), QAbstractItemView::SelectRows);
+  EXPECT_EQ(view->selectionMode(), QAbstractItemView::SingleSelection);
+  EXPECT_EQ(view->editTriggers(), QAbstractItemView::NoEditTriggers);
+
+  auto* menu = Find<QMenu>("PopupMenu2");
+  const std::pair<const char*, const char*> items[] = {
+      {"N2", "删除"}, {"N3", "删除公司名称为空的"}, {"N4", "删除公司名称只有两个字的"},
+      {"N5", "删除公司电话为空的"}, {"N6", "去公司名重复的"}};
+  for (const auto& [name, caption] : items) {
+    auto* action = menu->findChild<QAction*>(name);
+    ASSERT_NE(action, nullptr) << name;
+    EXPECT_EQ(action->text(), QString::fromUtf8(caption));
+  }
+}
+
+TEST_F(ContactListPageTest, RowsShowAndSortByTheClickedHeader) {
+  list.Append(Row("乙公司", "0571-2"));
+  list.Append(Row("甲公司", "0571-3"));
+  list.Append(Row("abc", "0571-1"));
+  QTableView* view = View();
+  ASSERT_EQ(view->model()->rowCount(), 3);
+  EXPECT_EQ(view->model()->index(0, 0).data().toString(), "abc");
+  QTest::mouseClick(view->horizontalHeader()->viewport(), Qt::LeftButton, {},
+                    QPoint(view->horizontalHeader()->sectionViewportPosition(2) + 5, 5));
+  EXPECT_EQ(list.SortColumn(), 2);
+  EXPECT_EQ(view->model()->index(0, 2).data().toString(), "0571-1");
+  EXPECT_EQ(view->model()->index(2, 2).data().toString(), "0571-3");
+  list.Append(Row("丙", "0571-0"));
+  EXPECT_EQ(view->model()->index(0, 0).data().toString(), QString::fromUtf8("丙"));
+}
+
+TEST_F(ContactListPageTest, SelectionFollowsItsRowAndDoubleClickDeletesIt) {
+  list.Append(Row("bbb"));
+  list.Append(Row("ccc"));
+  Select(0);  // bbb
+  list.Append(Row("aaa"));  // lands before the selected row
+  ASSERT_EQ(View()->selectionModel()->selectedRows().size(), 1);
+  EXPECT_EQ(View()->selectionModel()->selectedRows().front().row(), 1);
+  page.LVUsersDblClick();
+  EXPECT_EQ(Companies(), (std::vector<std::string>{"aaa", "ccc"}));
+  View()->clearSelection();
+  page.N2Click();  // nothing selected: nothing deleted
+  EXPECT_EQ(list.Size(), 2u);
+  Select(1);
+  Find<QMenu>("PopupMenu2")->findChild<QAction*>("N2")->trigger();
+  EXPECT_EQ(Companies(), std::vector<std::string>{"aaa"});
+}
+
+TEST_F(ContactListPageTest, CleaningCommands) {
+  list.Append(Row("甲"));
+  list.Append(Row("甲乙"));
+  list.Append(Row("ab"));
+  list.Append(Row("短电话", "1234"));
+  list.Append(Row("甲乙"));
+  auto trigger = [&](const char* name) {
+    Find<QMenu>("PopupMenu2")->findChild<QAction*>(name)->trigger();
+  };
+  trigger("N6");
+  EXPECT_EQ(list.Size(), 4u);
+  trigger("N5");
+  EXPECT_EQ(list.Size(), 3u);
+  trigger("N3");
+  EXPECT_EQ(list.Size(), 3u);  // one Chinese character is two bytes
+  trigger("N4");
+  EXPECT_EQ(Companies(), std::vector<std::string>{"甲乙"});
+
+  list.Append(Row("x", "1", "ab"));
+  list.Append(Row("x", "1", "ab"));
+  Click("suiButton10");
+  EXPECT_EQ(list.Size(), 2u);
+
+  Find<QLineEdit>("suiEdit2")->setText("x");
+  Click("suiButton11");  // no first word: nothing
+  EXPECT_EQ(list.Size(), 2u);
+  Find<QLineEdit>("suiEdit1")->setText(QString::fromUtf8("甲"));
+  Find<QLineEdit>("suiEdit2")->setText("");
+  Find<QRadioButton>("suiRadioButton2")->click();
+  Click("suiButton11");
+  EXPECT_EQ(Companies(), std::vector<std::string>{"甲乙"});
+  Click("suiButton15");
+  EXPECT_EQ(list.Size(), 0u);
+}
+
+TEST_F(ContactListPageTest, TestAddressAndForumButtonsCallTheirHooks) {
+  std::vector<std::string> addresses;
+  int published = 0;
+  Click("suiButton7");  // no hook yet: nothing
+  Click("suiButton12");
+  page.onTestAddress = [&](const std::string& address) { addresses.push_back(address); };
+  page.onPublishToForum = [&] { ++published; };
+  Find<QLineEdit>("urlLink")->setText(QString::fromUtf8(" http://x.test/?q=公司 "));
+  Click("suiButton7");
+  Click("suiButton12");
+  EXPECT_EQ(addresses, std::vector<std::string>{Gbk(" http://x.test/?q=公司 ")});
+  EXPECT_EQ(published, 1);
+}
+
+TEST_F(ContactListPageTest, CsvExportWritesTheRowsAndSaysItIsDone) {
+  test::ScratchDir dir;
+  list.Append(Row("甲,乙", "0571-1", "王\"五"));
+  list.Append(Row("", ""));
+  Click("suiButton14");  // cancelled
+  ASSERT_EQ(dialogs.proposed.size(), 1u);
+  EXPECT_EQ(dialogs.proposed[0], std::filesystem::path("客户资料.csv"));
+  EXPECT_TRUE(messages.informed.empty());
+
+  dialogs.saveAnswer = dir / "out.csv";
+  Click("suiButton14");
+  std::string bytes;
+  ASSERT_TRUE(ReadWholeFile(dir / "out.csv", bytes));
+  EXPECT_EQ(bytes, ContactsToCsv(ContactColumnCaptionsGbk(), list.Rows()));
+  ASSERT_EQ(messages.informed.size(), 1u);
+  const std::string finished = messages.informed[0];
+  EXPECT_EQ(finished.rfind(Gbk("转换结束!") + "\n", 0), 0u);
+  EXPECT_EQ(std::count(finished.begin(), finished.end(), '\n'), 3);
+
+  // The next proposal is the suggested name in the folder last used.
+  dialogs.saveAnswer = dir / "book.xlsx";
+  Click("suiButton8");
+  EXPECT_EQ(dialogs.proposed.back(), dir / "客户资料.xlsx");
+  dialogs.saveAnswer = dir / "doc.docx";
+  Click("suiButton9");
+  EXPECT_EQ(dialogs.proposed.back(), dir / "客户资料.docx");
+  EXPECT_GT(std::filesystem::file_size(dir / "book.xlsx"), 0u);
+  EXPECT_GT(std::filesystem::file_size(dir / "doc.docx"), 0u);
+  EXPECT_EQ(messages.informed.size(), 3u);
+}
+
+TEST_F(ContactListPageTest, AFailedExportSaysSoWithThePath) {
+  test::ScratchDir dir;
+  list.Append(Row("甲"));
+  dialogs.saveAnswer = dir / "missing" / "out.csv";
+  Click("suiButton14");
+  ASSERT_EQ(messages.informed.size(), 1u);
+  EXPECT_NE(messages.informed[0].find("out.csv"), std::string::npos);
+  EXPECT_EQ(messages.informed[0].find(Gbk("转换结束!")), std::string::npos);
+}
+
+TEST_F(ContactListPageTest, ExportsReadTheCurrentColumnWidths) {
+  View()->horizontalHeader()->resizeSection(3, 26);
+  const ContactTableLayout layout = page.TableLayout();
+  ASSERT_EQ(layout.widths.size(), 10u);
+  EXPECT_EQ(layout.widths[3], 26);
+  EXPECT_EQ(layout.captions, ContactColumnCaptionsGbk());
+  EXPECT_FALSE(layout.fontName.empty());
+}
+
+}  // namespace
+}  // namespace sarvex
