@@ -39,14 +39,15 @@ class ChunkedSequence {
     auto& chunk = chunks_[c];
     chunk.insert(chunk.begin() + static_cast<std::ptrdiff_t>(offset), std::move(value));
     ++size_;
+    ShiftStartsAfter(c, +1);
     if (chunk.size() > kMaxChunk) {
       std::vector<T> tail(std::make_move_iterator(chunk.begin() + kMaxChunk / 2),
                           std::make_move_iterator(chunk.end()));
       chunk.resize(kMaxChunk / 2);
+      const std::size_t tailStart = starts_[c] + kMaxChunk / 2;
       chunks_.insert(chunks_.begin() + static_cast<std::ptrdiff_t>(c) + 1, std::move(tail));
-      starts_.insert(starts_.begin() + static_cast<std::ptrdiff_t>(c) + 1, 0);
+      starts_.insert(starts_.begin() + static_cast<std::ptrdiff_t>(c) + 1, tailStart);
     }
-    RecountFrom(c + 1);
   }
 
   void erase(std::size_t pos) {
@@ -54,12 +55,10 @@ class ChunkedSequence {
     auto& chunk = chunks_[c];
     chunk.erase(chunk.begin() + static_cast<std::ptrdiff_t>(offset));
     --size_;
+    ShiftStartsAfter(c, -1);
     if (chunk.empty()) {
       chunks_.erase(chunks_.begin() + static_cast<std::ptrdiff_t>(c));
       starts_.erase(starts_.begin() + static_cast<std::ptrdiff_t>(c));
-      RecountFrom(c);
-    } else {
-      RecountFrom(c + 1);
     }
   }
 
@@ -120,8 +119,9 @@ class ChunkedSequence {
     return {c, i - starts_[c]};
   }
 
-  void RecountFrom(std::size_t c) {
-    for (; c < chunks_.size(); ++c) starts_[c] = c == 0 ? 0 : starts_[c - 1] + chunks_[c - 1].size();
+  // The chunks after c start one element later (+1) or earlier (-1).
+  void ShiftStartsAfter(std::size_t c, int by) {
+    for (std::size_t k = c + 1; k < starts_.size(); ++k) starts_[k] += static_cast<std::size_t>(by);
   }
 
   std::vector<std::vector<T>> chunks_;

@@ -148,36 +148,51 @@ std::size_t ContactList::RemoveRowsWhere(Decide drop) {
 
   const std::uint64_t pass = ++lastPass_;
   const std::uint64_t firstNewSerial = nextSerial_;
-  std::vector<Entry*> walk;  // the rows in list order as of seenVersion
+  std::vector<Entry*> walk;         // the rows in list order as of seenVersion
+  std::vector<std::uint8_t> drops;  // the decisions on walk[i] made since then
   std::uint64_t seenVersion = version_ + 1;
+  int walks = 0;
   std::size_t i = 0;
   for (;;) {
     if (version_ != seenVersion) {
       seenVersion = version_;
       walk.clear();
       rows_.ForEach([&walk](const auto& entry) { walk.push_back(entry.get()); });
+      drops.assign(walk.size(), 0);
+      ++walks;
       i = 0;
     }
     while (i < walk.size() && (walk[i]->serial >= firstNewSerial || walk[i]->pass == pass)) ++i;
     if (i == walk.size()) break;
-    Entry& entry = *walk[i++];
+    // Rows sit in memory in the order they arrived, not in list order.
+    if (i + 8 < walk.size()) __builtin_prefetch(walk[i + 8]);
+    Entry& entry = *walk[i];
     entry.pass = pass;
     entry.drop = drop(entry.record);
+    drops[i++] = entry.drop;
     PumpEvents();
   }
-  return RemoveMarked(pass);
+  // Decisions made before the last restart are kept in the rows themselves.
+  if (walks > 1) {
+    for (std::size_t k = 0; k < walk.size(); ++k) drops[k] = walk[k]->pass == pass && walk[k]->drop;
+  }
+  return RemoveDropped(drops);
 }
 
-std::size_t ContactList::RemoveMarked(std::uint64_t pass) {
-  const auto marked = [pass](const std::unique_ptr<Entry>& e) { return e->pass == pass && e->drop; };
-  std::size_t count = 0;
-  rows_.ForEach([&](const auto& entry) { count += marked(entry); });
+std::size_t ContactList::RemoveDropped(const std::vector<std::uint8_t>& drops) {
+  const auto count = static_cast<std::size_t>(std::count(drops.begin(), drops.end(), 1));
   if (count == 0) return 0;
   if (observer_) observer_->AboutToReset();
   std::vector<std::unique_ptr<Entry>> entries = rows_.TakeAll();
-  std::size_t sortedLeft = 0;
-  for (std::size_t row = 0; row < sortedCount_; ++row) sortedLeft += !marked(entries[row]);
-  entries.erase(std::remove_if(entries.begin(), entries.end(), marked), entries.end());
+  std::size_t kept = 0, sortedLeft = 0;
+  for (std::size_t row = 0; row < entries.size(); ++row) {
+    if (row == sortedCount_) sortedLeft = kept;
+    if (drops[row]) continue;
+    if (kept != row) entries[kept] = std::move(entries[row]);
+    ++kept;
+  }
+  if (sortedCount_ == entries.size()) sortedLeft = kept;
+  entries.resize(kept);
   rows_.Assign(std::move(entries));
   sortedCount_ = sortedLeft;
   ++version_;

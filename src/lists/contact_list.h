@@ -103,7 +103,8 @@ class ContactList {
 
   template <class Decide>
   std::size_t RemoveRowsWhere(Decide drop);
-  std::size_t RemoveMarked(std::uint64_t pass);
+  // Deletes the rows whose drops[row] is 1 in one step.
+  std::size_t RemoveDropped(const std::vector<std::uint8_t>& drops);
   // Re-sorts the rows by the sort column; with onlyWaiting, the rows before
   // sortedCount_ are known to be in order already.
   void Sort(bool onlyWaiting);
