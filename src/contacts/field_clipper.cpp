@@ -76,16 +76,13 @@ static_assert(std::size(kStopWords) == 59);
 }  // namespace
 
 std::string ClipFieldValue(std::string_view value) {
-  // A copy: the events pumped below may change the caller's string.
-  const std::string own(value);
-  std::string_view v = own;
-  for (const std::string_view stopWord : kStopWords) {
-    v = CutBeforeMarkerView(v, stopWord);
-    PumpEvents();
-  }
+  std::string_view v = value;
+  for (const std::string_view stopWord : kStopWords) v = CutBeforeMarkerView(v, stopWord);
   std::string clipped;
   clipped.reserve(v.size());
   std::copy_if(v.begin(), v.end(), std::back_inserter(clipped), [](char c) { return c != ','; });
+  // Once per value: the cuts of one value take well under a microsecond.
+  PumpEvents();
   return clipped;
 }
 

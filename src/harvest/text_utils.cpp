@@ -1,10 +1,14 @@
 #include "harvest/text_utils.h"
 
-#include <string.h>  // memmem
+#include <string.h>
 
 #include <algorithm>
 
 #include "common/event_pump.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace sarvex {
 namespace {
@@ -62,13 +66,36 @@ std::string_view Trim(std::string_view text) {
 }
 
 std::size_t FindBytes(std::string_view text, std::string_view pattern, std::size_t from) {
-  if (pattern.empty() || from >= text.size() || text.size() - from < pattern.size()) {
-    return std::string_view::npos;
+  const std::size_t n = text.size();
+  const std::size_t m = pattern.size();
+  if (m == 0 || from >= n || n - from < m) return std::string_view::npos;
+  if (m == 1) {
+    const void* hit = memchr(text.data() + from, pattern[0], n - from);
+    return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - text.data())
+               : std::string_view::npos;
   }
-  const void* hit =
-      memmem(text.data() + from, text.size() - from, pattern.data(), pattern.size());
-  return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - text.data())
-             : std::string_view::npos;
+#if defined(__SSE2__)
+  // Long texts: test 16 places at once for the pattern's first and last byte,
+  // and compare the rest only where both match. GBK text repeats its lead bytes
+  // too often for a search on the first byte alone.
+  const __m128i first = _mm_set1_epi8(pattern.front());
+  const __m128i last = _mm_set1_epi8(pattern.back());
+  const char* t = text.data();
+  std::size_t i = from;
+  for (; i + m - 1 + 16 <= n; i += 16) {
+    const __m128i f = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i));
+    const __m128i l = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i + m - 1));
+    unsigned mask = static_cast<unsigned>(
+        _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(f, first), _mm_cmpeq_epi8(l, last))));
+    while (mask != 0) {
+      const std::size_t at = i + static_cast<std::size_t>(__builtin_ctz(mask));
+      if (memcmp(t + at + 1, pattern.data() + 1, m - 2) == 0) return at;
+      mask &= mask - 1;
+    }
+  }
+  from = i;
+#endif
+  return text.find(pattern, from);
 }
 
 std::string TextBetween(std::string_view text, std::string_view begin, std::string_view end) {

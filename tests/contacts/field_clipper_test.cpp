@@ -52,11 +52,13 @@ TEST(ClipFieldValue, EveryStopWordCuts) {
   }
 }
 
-TEST(ClipFieldValue, PumpsOncePerStopWord) {
+// A handler run by the pump may change the caller's value.
+TEST(ClipFieldValue, PumpsEventsAfterReadingTheValue) {
+  std::string value = Gbk("0571-1234567 传真：0571-7654321");
   int pumps = 0;
-  ScopedEventPump pump([&] { ++pumps; }, std::chrono::milliseconds(0));
-  ClipFieldValue("abc");
-  EXPECT_EQ(pumps, 59);
+  ScopedEventPump pump([&] { ++pumps; std::string().swap(value); }, std::chrono::milliseconds(0));
+  EXPECT_EQ(ClipFieldValue(value), "0571-1234567");
+  EXPECT_EQ(pumps, 1);
 }
 
 }  // namespace

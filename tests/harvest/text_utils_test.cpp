@@ -31,6 +31,24 @@ TEST(FindBytes, EmptyPatternAndEmptyTextFindNothing) {
   EXPECT_EQ(FindBytes("a\0b"s, "\0b"s), 1u);
 }
 
+// Texts long enough for the block-wise search, against the standard search.
+TEST(FindBytes, SameAsStandardSearch) {
+  std::mt19937 random(9);
+  const std::string alphabet = "ab\xB5\xE7\xBB\xB0\0"s;
+  for (int round = 0; round < 20000; ++round) {
+    std::string text(random() % 200, ' ');
+    for (char& c : text) c = alphabet[random() % alphabet.size()];
+    std::string pattern(1 + random() % 6, ' ');
+    for (char& c : pattern) c = alphabet[random() % alphabet.size()];
+    const std::size_t from = random() % (text.size() + 2);
+    const std::size_t expected = from > text.size() ? std::string::npos : text.find(pattern, from);
+    ASSERT_EQ(FindBytes(text, pattern, from), expected) << round;
+  }
+  const std::string page = std::string(100000, '\xB5') + Gbk("快照");
+  EXPECT_EQ(FindBytes(page, Gbk("快照")), 100000u);
+  EXPECT_EQ(FindBytes(page, Gbk("快照"), 100001), std::string_view::npos);
+}
+
 struct BetweenCase {
   std::string text, begin, end, expected;
 };
