@@ -171,6 +171,14 @@ std::vector<Ranked> MakeAllKeys(const std::vector<std::string>& lines,
 // reloads its heads from the next 8 bytes. Equal keys end up in index order.
 void SortFromDepth(Ranked* first, Ranked* last, std::size_t depth) {
   if (depth > 0) {
+    // A run of one line repeated many times is settled at once, not 8 bytes a level.
+    const Ranked& f = *first;
+    if (std::all_of(first + 1, last, [&](const Ranked& r) {
+          return r.size == f.size && std::memcmp(r.key + depth, f.key + depth, f.size - depth) == 0;
+        })) {
+      std::sort(first, last, [](const Ranked& a, const Ranked& b) { return a.index < b.index; });
+      return;
+    }
     for (Ranked* r = first; r != last; ++r) r->head = HeadAt(*r, depth);
   }
   std::sort(first, last, [](const Ranked& a, const Ranked& b) {

@@ -59,6 +59,14 @@ TEST(SortUniqueLines, KeepsOneLineOfEachCaselessGroup) {
     SortUniqueLines(lines);
     EXPECT_EQ(lines, c.expected);
   }
+  // Long lines that differ only at their end, one of them many times over.
+  const std::string longLine(3000, 'q');
+  Lines repeated(1000, longLine);
+  repeated[500] = std::string(3000, 'Q');
+  repeated.push_back(longLine + "r");
+  SortUniqueLines(repeated);
+  EXPECT_EQ(repeated, (Lines{longLine, longLine + "r"}));
+
   // Accents still count: e and é (A8 A6 in GBK) are different lines.
   Lines accented = {"e", "\xA8\xA6", "E"};
   SortUniqueLines(accented);
