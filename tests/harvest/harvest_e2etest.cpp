@@ -1,0 +1,164 @@
+// Harvesting with the real browser engine against the fixture server: contact
+// records of a search, lines straight to "data.txt", a crawl over a small site,
+// and the CSV export of what was harvested.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <algorithm>
+#include <memory>
+
+#include "app/main_window_harness.h"
+#include "browser/webengine_browser_factory.h"
+#include "common/codepage.h"
+#include "common/line_file.h"
+#include "common/qt_text.h"
+#include "harvest/deep_crawl_page.h"
+#include "harvest/harvest_job_runner.h"
+#include "harvest/harvest_region.h"
+#include "lists/scripted_file_dialogs.h"
+#include "lists/text_list_page.h"
+#include "support/fixture_server.h"
+
+namespace sarvex::test {
+namespace {
+
+constexpr int kLoadMs = 90000;
+
+class HarvestEndToEndTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    server_ = new FixtureServer;
+    browsers_ = new WebEngineBrowserFactory(QString());  // off the record
+  }
+  static void TearDownTestSuite() {
+    delete browsers_;
+    delete server_;
+  }
+
+  void SetUp() override {
+    server_->ClearRequests();
+    MainWindowSetup setup;
+    setup.paths = {dir_ / "settings.db", dir_ / "data", dir_ / "tmp"};
+    std::filesystem::create_directories(setup.paths.tempFolder);
+    setup.browserFactory = browsers_;
+    setup.messages = &messages_;
+    for (int n = 1; n <= SearchEngineTable::kEngineCount; ++n) {
+      setup.engines.SetHost(n, server_->Host().toStdString());
+    }
+    window_ = std::make_unique<TFMain>(std::move(setup));
+    window_->Harvest().SetFileDialogs(dialogs_);
+    window_->show();
+  }
+
+  void TearDown() override { window_.reset(); }
+
+  template <typename T>
+  T* Find(const char* name) const {
+    return window_->findChild<T*>(QString::fromUtf8(name));
+  }
+  void Tick(const char* name) {
+    if (!Find<QCheckBox>(name)->isChecked()) Find<QCheckBox>(name)->click();
+  }
+
+  // Searches engine 2 alone (Baidu's form: "/s?wd=<keyword>").
+  void SearchEngine2(const char* keyword) {
+    for (const char* name : {"s1", "s3"}) {
+      if (Find<QCheckBox>(name)->isChecked()) Find<QCheckBox>(name)->click();
+    }
+    Find<QComboBox>("theKey")->setEditText(QString::fromUtf8(keyword));
+    Find<QPushButton>("suiButton1")->click();
+  }
+
+  bool Harvested(int engine, std::string_view addressPart) const {
+    const auto document = window_->EngineBrowser(engine)->Document();
+    return document && document->address.find(addressPart) != std::string::npos;
+  }
+
+  static FixtureServer* server_;
+  static WebEngineBrowserFactory* browsers_;
+  ScratchDir dir_;
+  RecordingMessages messages_;
+  ScriptedFileDialogs dialogs_;
+  std::unique_ptr<TFMain> window_;
+};
+
+FixtureServer* HarvestEndToEndTest::server_ = nullptr;
+WebEngineBrowserFactory* HarvestEndToEndTest::browsers_ = nullptr;
+
+TEST_F(HarvestEndToEndTest, ASearchWithContactsFillsTheListAndExportsTheExpectedCsv) {
+  server_->Route("^/s\\?wd=contacts$", "harvest_contacts");
+  Tick("cbAll");
+  SearchEngine2("contacts");
+  auto* view = Find<QTableView>("LVUsers");
+  ASSERT_TRUE(WaitUntil([&] { return view->model()->rowCount() >= 2; }, kLoadMs));
+  QApplication::processEvents();
+  ASSERT_EQ(view->model()->rowCount(), 2);
+  EXPECT_EQ(view->model()->index(0, 0).data().toString(), QString::fromUtf8("杭州某某机械"));
+  EXPECT_EQ(view->model()->index(0, 2).data().toString(), "0571-11112222");
+  EXPECT_EQ(view->model()->index(1, 0).data().toString(), QString::fromUtf8("宁波某某"));
+  EXPECT_EQ(view->model()->index(1, 2).data().toString(), "0574-33334444");
+
+  dialogs_.saveAnswer = dir_ / "out.csv";
+  Find<QPushButton>("suiButton14")->click();
+  std::string written;
+  ASSERT_TRUE(ReadWholeFile(dir_ / "out.csv", written));
+  EXPECT_EQ(written, LoadFixture("harvest_contacts_expected.csv"));
+  ASSERT_EQ(messages_.informed.size(), 1u);
+  EXPECT_EQ(messages_.informed[0].rfind(Gbk("转换结束!"), 0), 0u);
+}
+
+TEST_F(HarvestEndToEndTest, DirectToFileSendsTheLinesToDataTxtAndNothingToTheMemo) {
+  server_->Route("^/s\\?wd=links$", "harvest_contacts");
+  Tick("suiCheckSave");
+  Tick("cbUrl");
+  Tick("cbEMail");
+  SearchEngine2("links");
+  const std::filesystem::path data = dir_ / "data" / "data.txt";
+  ASSERT_TRUE(WaitUntil([&] { return Harvested(2, "/s?wd=links"); }, kLoadMs));
+  window_->Harvest().Jobs().Finish();
+  std::vector<std::string> lines;
+  ASSERT_TRUE(ReadLineFile(data, lines));
+  const std::string base = "http://" + server_->Host().toStdString();
+  const std::vector<std::string> links = {base + "/company/1", base + "/company/2",
+                                          base + "/news/3", "mailto:info@example.cn"};
+  ASSERT_GE(lines.size(), links.size());
+  EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 4), links);
+  // Then the addresses of the source file's job and of the text file's job.
+  const std::vector<std::string> mails(lines.begin() + 4, lines.end());
+  EXPECT_EQ(std::count(mails.begin(), mails.end(), "sales@hzjx.example.cn"), 2);
+  EXPECT_EQ(std::count(mails.begin(), mails.end(), "info@example.cn"), 2);
+  EXPECT_EQ(window_->Harvest().TextList().Lines(), std::vector<std::string>{});
+}
+
+TEST_F(HarvestEndToEndTest, ACrawlVisitsEachPageOnceAndStopsWhenTheQueueRunsOut) {
+  Find<QLineEdit>("k1")->setText("fixture=crawl");
+  Find<QLineEdit>("eUrl")->setText(
+      QString::fromStdString(server_->Address("/site?fixture=crawl_index")));
+  Tick("cbAll");
+  Find<QPushButton>("suiButton6")->click();
+  auto* visited = Find<QPlainTextEdit>("mOver");
+  auto visitedLines = [&] { return SplitLines(ToGbk(visited->toPlainText())); };
+  // Four pages, each listed when taken from the queue and when it completes.
+  ASSERT_TRUE(WaitUntil([&] { return visitedLines().size() >= 7; }, kLoadMs));
+  // Nothing more comes once the queue is empty.
+  WaitUntil([] { return false; }, 2000);
+  EXPECT_EQ(SplitLines(ToGbk(Find<QPlainTextEdit>("mUrl")->toPlainText())),
+            std::vector<std::string>{});
+  std::vector<std::string> targets;
+  for (const RecordedRequest& request : server_->Requests()) {
+    targets.push_back(request.target.toStdString());
+  }
+  EXPECT_EQ(targets, (std::vector<std::string>{"/site?fixture=crawl_index", "/site?fixture=crawl_a",
+                                               "/site?fixture=crawl_b", "/site?fixture=crawl_c"}));
+  EXPECT_EQ(visitedLines().size(), 7u);
+  // The start page's contact line was harvested as one block.
+  EXPECT_EQ(window_->Harvest().Contacts().Size(), 1u);
+}
+
+}  // namespace
+}  // namespace sarvex::test
