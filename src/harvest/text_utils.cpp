@@ -2,8 +2,6 @@
 
 #include <string.h>
 
-#include <algorithm>
-
 #include "common/event_pump.h"
 
 #if defined(__SSE2__)
@@ -52,8 +50,6 @@ std::string StripTagsUnpumped(std::string_view text) {
 // Character classes of a GBK byte for the width walk.
 bool IsLeadByte(unsigned char b) { return b >= 0x81 && b <= 0xFE; }
 bool IsTrailByte(unsigned char b) { return b >= 0x40 && b <= 0xFE && b != 0x7F; }
-
-constexpr std::size_t kPumpChunk = 64 * 1024;
 
 }  // namespace
 
@@ -115,21 +111,18 @@ std::string KeepCharsOfWidth(std::string_view text, int width) {
   const std::size_t n = text.size();
   std::size_t i = 0;
   while (i < n) {
-    const std::size_t chunkEnd = std::min(n, i + kPumpChunk);
-    while (i < chunkEnd) {
-      const unsigned char b = bytes[i];
-      if (!IsLeadByte(b)) {
-        if (width == 1) out.push_back(static_cast<char>(b));
-        ++i;
-      } else if (i + 1 < n && IsTrailByte(bytes[i + 1])) {
-        if (width == 2) out.append(text.substr(i, 2));
-        i += 2;
-      } else {
-        ++i;  // half a character: the next byte stands on its own
-      }
+    const unsigned char b = bytes[i];
+    if (!IsLeadByte(b)) {
+      if (width == 1) out.push_back(static_cast<char>(b));
+      ++i;
+    } else if (i + 1 < n && IsTrailByte(bytes[i + 1])) {
+      if (width == 2) out.append(text.substr(i, 2));
+      i += 2;
+    } else {
+      ++i;  // half a character: the next byte stands on its own
     }
-    PumpEvents();
   }
+  PumpEvents();
   return out;
 }
 

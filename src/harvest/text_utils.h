@@ -71,10 +71,14 @@ std::string StripTags(std::string_view text);
 // after it; empty if either is missing.
 std::string TaggedValue(std::string_view text, std::string_view begin, std::string_view end);
 
-// The e-mail addresses in buffer, written with separator in place of "@", as
-// "@" addresses in ascending order ignoring ASCII letter case. Word bytes are
-// ASCII letters, digits, "_" and "." (the separator never is one). See
-// page_scanners.cpp for the acceptance rules.
+// The e-mail addresses in buffer, written there with `separator` in place of "@",
+// returned with "@", in ascending order ignoring ASCII letter case (the same
+// letters in different case in byte order). Word bytes are ASCII letters, digits,
+// "_" and "." (the separator never is one). An address is the word bytes before a
+// separator and what follows it, at least 8 bytes with one separator, its first
+// "." at byte 8 or later and more than 2 bytes after the separator, not ending in
+// ".", the separator or a digit; one equal to the address accepted just before it
+// is dropped. mail_scanner.cpp has the collection rules.
 std::vector<std::string> FindMailAddresses(std::string_view buffer, char separator = '@');
 
 // The runs of digits and hyphens that start with a digit, are at least minLength
