@@ -41,7 +41,9 @@ class Generator {
     if (Below(2)) s += "/" + Word() + "/" + Number(1 + Below(6)) + ".html";
     return s;
   }
-  std::string Mail() { return Word() + Number(Below(6)) + "@" + Word() + Number(Below(3)) + Domain(); }
+  std::string Mail() {
+    return Word() + Number(Below(6)) + "@" + Word() + Number(Below(3)) + Domain();
+  }
   std::string CompanyName() {
     return cities_[Below(cities_.size())] + trades_[Below(trades_.size())] + Word() +
            Number(Below(3)) + company_;

@@ -4,7 +4,8 @@
 usage: bench/lists/compare_lists.py [path/to/lists_bench]
 
 sort -f -u is timed on the benchmark's million lines written as UTF-8, under
-C.UTF-8 and, where the system has it, zh_CN.UTF-8; the best of three runs counts.
+C.UTF-8 and, where the system has it, zh_CN.UTF-8, in rounds alternating with
+SortUniqueLines; the best round of each counts.
 It reads and writes files; SortUniqueLines works on the lines in memory.
 """
 import json
@@ -17,14 +18,23 @@ import time
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
 
-def best_time(command, env, runs=3):
-    best = None
-    for _ in range(runs):
-        start = time.perf_counter()
-        subprocess.run(command, env=env, check=True)
-        elapsed = time.perf_counter() - start
-        best = elapsed if best is None else min(best, elapsed)
-    return best
+ROUNDS = 3
+
+
+def timed(command, env):
+    start = time.perf_counter()
+    subprocess.run(command, env=env, check=True)
+    return time.perf_counter() - start
+
+
+def run_benchmarks(bench, pattern):
+    result = subprocess.run([bench, "--benchmark_format=json", "--benchmark_filter=" + pattern],
+                            check=True, capture_output=True, text=True)
+    runs = {}
+    for b in json.loads(result.stdout)["benchmarks"]:
+        assert b["time_unit"] == "ms", b
+        runs[b["name"].split("/iterations")[0]] = b
+    return runs
 
 
 def main():
@@ -39,20 +49,24 @@ def main():
         lines = os.path.join(work, "lines.txt")
         out = os.path.join(work, "sorted.txt")
         subprocess.run([bench, "--write-lines", lines], check=True)
+        # Rounds alternate between the two, so that a busy machine slows both alike;
+        # the best round of each counts.
         sort_runs = {}
-        for name in wanted:
-            env = dict(os.environ, LC_ALL=name)
-            seconds = best_time(["sort", "-f", "-u", lines, "-o", out], env)
-            with open(out, "rb") as f:
-                sort_runs[name] = (seconds, sum(1 for _ in f))
+        sort_unique = None
+        for _ in range(ROUNDS):
+            for name in wanted:
+                env = dict(os.environ, LC_ALL=name)
+                seconds = timed(["sort", "-f", "-u", lines, "-o", out], env)
+                with open(out, "rb") as f:
+                    left = sum(1 for _ in f)
+                if name not in sort_runs or seconds < sort_runs[name][0]:
+                    sort_runs[name] = (seconds, left)
+            run = run_benchmarks(bench, "BM_SortUniqueLines")["BM_SortUniqueLines"]
+            if sort_unique is None or run["real_time"] < sort_unique["real_time"]:
+                sort_unique = run
 
-        result = subprocess.run([bench, "--benchmark_format=json"], check=True,
-                                capture_output=True, text=True)
-    runs = {}
-    for b in json.loads(result.stdout)["benchmarks"]:
-        assert b["time_unit"] == "ms", b
-        runs[b["name"].split("/iterations")[0]] = b
-
+    runs = run_benchmarks(bench, "Rows")
+    runs["BM_SortUniqueLines"] = sort_unique
     ours = runs["BM_SortUniqueLines"]["real_time"] / 1000
     print("SortUniqueLines, 1,000,000 lines (URLs, e-mail addresses, Chinese lines)")
     print(f"  SortUniqueLines            {ours:8.3f} s   {int(runs['BM_SortUniqueLines']['left'])} lines left")

@@ -7,9 +7,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cstring>
-#include <map>
 #include <fstream>
 #include <iostream>
+#include <map>
 
 #include "bench_data.h"
 #include "common/codepage.h"
@@ -71,7 +71,11 @@ void BM_RemoveDuplicateRows(benchmark::State& state) {
   }
   state.counters["removed"] = static_cast<double>(removed);
 }
-BENCHMARK(BM_RemoveDuplicateRows)->Arg(20000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RemoveDuplicateRows)
+    ->Arg(20000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 // The reference: every row against every later row, deleting the later one on an
 // equal ContactKey. The keys are made once per row (kept beside the rows), which

@@ -120,8 +120,7 @@ void MakeKeys(const std::vector<std::string>& lines, std::size_t first, std::siz
                                 key.data(), static_cast<int32_t>(key.size()));
     if (n > static_cast<int32_t>(key.size())) {
       key.resize(static_cast<std::size_t>(n));
-      n = ucol_getSortKey(collator, text.data(), static_cast<int32_t>(text.size()), key.data(),
-                          n);
+      n = ucol_getSortKey(collator, text.data(), static_cast<int32_t>(text.size()), key.data(), n);
     }
     std::uint8_t* stored = arena.Allocate(static_cast<std::size_t>(n));
     std::memcpy(stored, key.data(), static_cast<std::size_t>(n));

@@ -34,8 +34,8 @@ class ChunkedSequence {
       starts_.push_back(0);
     }
     // Position size() goes to the end of the last chunk.
-    const auto [c, offset] = pos == size_ ? std::pair{chunks_.size() - 1, chunks_.back().size()}
-                                          : Locate(pos);
+    const auto [c, offset] =
+        pos == size_ ? std::pair{chunks_.size() - 1, chunks_.back().size()} : Locate(pos);
     auto& chunk = chunks_[c];
     chunk.insert(chunk.begin() + static_cast<std::ptrdiff_t>(offset), std::move(value));
     ++size_;
@@ -83,7 +83,8 @@ class ChunkedSequence {
     clear();
     for (std::size_t at = 0; at < items.size(); at += kMaxChunk / 2) {
       const auto first = items.begin() + static_cast<std::ptrdiff_t>(at);
-      const auto last = items.begin() + static_cast<std::ptrdiff_t>(std::min(items.size(), at + kMaxChunk / 2));
+      const auto last =
+          items.begin() + static_cast<std::ptrdiff_t>(std::min(items.size(), at + kMaxChunk / 2));
       chunks_.emplace_back(std::make_move_iterator(first), std::make_move_iterator(last));
       starts_.push_back(at);
     }
@@ -94,8 +95,9 @@ class ChunkedSequence {
   // of that prefix, found chunk by chunk.
   template <class Before>
   std::size_t PartitionPoint(Before before) const {
-    const auto after = std::partition_point(
-        chunks_.begin(), chunks_.end(), [&](const std::vector<T>& chunk) { return before(chunk.front()); });
+    const auto after =
+        std::partition_point(chunks_.begin(), chunks_.end(),
+                             [&](const std::vector<T>& chunk) { return before(chunk.front()); });
     if (after == chunks_.begin()) return 0;
     const auto c = static_cast<std::size_t>(after - chunks_.begin()) - 1;
     const auto& chunk = chunks_[c];
@@ -115,7 +117,8 @@ class ChunkedSequence {
   // Chunk and offset of element i (< size()).
   std::pair<std::size_t, std::size_t> Locate(std::size_t i) const {
     const auto c = static_cast<std::size_t>(std::upper_bound(starts_.begin(), starts_.end(), i) -
-                                            starts_.begin()) - 1;
+                                            starts_.begin()) -
+                   1;
     return {c, i - starts_[c]};
   }
 

@@ -34,10 +34,18 @@ constexpr std::string_view kPackageRelations =
 void AppendXmlText(std::string& out, std::string_view utf8) {
   for (const char c : utf8) {
     switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
       default:
         if (static_cast<unsigned char>(c) >= 0x20 || c == '\t' || c == '\n' || c == '\r') out += c;
     }
@@ -56,7 +64,8 @@ class DocumentXml {
     }
     if (layout.fontSize > 0) {
       const std::string halfPoints = std::to_string(layout.fontSize * 2);
-      runProperties_ += "<w:sz w:val=\"" + halfPoints + "\"/><w:szCs w:val=\"" + halfPoints + "\"/>";
+      runProperties_ +=
+          "<w:sz w:val=\"" + halfPoints + "\"/><w:szCs w:val=\"" + halfPoints + "\"/>";
     }
     runProperties_ += "</w:rPr>";
     columns_ = std::max<std::size_t>(1, layout.captions.size());
@@ -67,13 +76,13 @@ class DocumentXml {
   }
 
   void Begin() {
-    xml_ +=
-        R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
-        "\r\n"
-        R"(<w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main">)"
-        "<w:body><w:tbl><w:tblPr><w:tblW w:w=\"0\" w:type=\"auto\"/><w:tblBorders>";
+    xml_ += R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+            "\r\n"
+            R"(<w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main">)"
+            "<w:body><w:tbl><w:tblPr><w:tblW w:w=\"0\" w:type=\"auto\"/><w:tblBorders>";
     for (const char* side : {"top", "left", "bottom", "right", "insideH", "insideV"}) {
-      xml_ += std::string("<w:") + side + R"( w:val="single" w:sz="4" w:space="0" w:color="auto"/>)";
+      xml_ +=
+          std::string("<w:") + side + R"( w:val="single" w:sz="4" w:space="0" w:color="auto"/>)";
     }
     xml_ += R"(</w:tblBorders><w:tblLayout w:type="fixed"/></w:tblPr><w:tblGrid>)";
     for (const std::string& width : widths_) xml_ += "<w:gridCol w:w=\"" + width + "\"/>";
@@ -138,7 +147,8 @@ std::string ZipPackage(const std::vector<std::pair<const char*, std::string_view
                        std::string& error) {
   zip_error_t zerr;
   zip_error_init(&zerr);
-  std::unique_ptr<zip_source_t, ZipSourceFree> buffer(zip_source_buffer_create(nullptr, 0, 0, &zerr));
+  std::unique_ptr<zip_source_t, ZipSourceFree> buffer(
+      zip_source_buffer_create(nullptr, 0, 0, &zerr));
   zip_t* archive = buffer ? zip_open_from_source(buffer.get(), ZIP_TRUNCATE, &zerr) : nullptr;
   if (!archive) {
     error = zip_error_strerror(&zerr);

@@ -20,8 +20,7 @@ constexpr double kPixelsPerCharacter = 2.6;
 class WorkFolder {
  public:
   WorkFolder() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "sarvex-xlsx-XXXXXX").string();
+    std::string pattern = (std::filesystem::temp_directory_path() / "sarvex-xlsx-XXXXXX").string();
     if (mkdtemp(pattern.data())) path_ = pattern;
   }
   ~WorkFolder() {

@@ -19,7 +19,7 @@ struct ContactList::Entry {
 
 namespace {
 
-unsigned char FoldAsciiLower(unsigned char b) { return (b >= 'a' && b <= 'z') ? b - 0x20 : b; }
+unsigned char UpperAscii(unsigned char b) { return (b >= 'a' && b <= 'z') ? b - 0x20 : b; }
 
 bool Contains(std::string_view text, std::string_view word) {
   return !word.empty() && text.find(word) != std::string_view::npos;
@@ -32,8 +32,8 @@ int LVUsersCompare(const ContactRecord& a, const ContactRecord& b, int column) {
   const std::string& y = b.Field(column);
   const std::size_t n = std::min(x.size(), y.size());
   for (std::size_t i = 0; i < n; ++i) {
-    const unsigned char cx = FoldAsciiLower(static_cast<unsigned char>(x[i]));
-    const unsigned char cy = FoldAsciiLower(static_cast<unsigned char>(y[i]));
+    const unsigned char cx = UpperAscii(static_cast<unsigned char>(x[i]));
+    const unsigned char cy = UpperAscii(static_cast<unsigned char>(y[i]));
     if (cx != cy) return cx < cy ? -1 : 1;
   }
   return x.size() == y.size() ? 0 : (x.size() < y.size() ? -1 : 1);

@@ -81,7 +81,8 @@ void SortUniqueLines(std::vector<std::string>& lines) {
     const std::size_t n = ranking.order.size();
     for (std::size_t k = 0; k < n; ++k) {
       // The last line of each group stays.
-      if (k + 1 == n || ranking.startsGroup[k + 1]) unique.push_back(std::move(work[ranking.order[k]]));
+      if (k + 1 == n || ranking.startsGroup[k + 1])
+        unique.push_back(std::move(work[ranking.order[k]]));
       PumpEvents();
     }
     work = std::move(unique);

@@ -33,8 +33,7 @@ std::string FileBytes(const std::filesystem::path& path) {
 
 TEST(ContactsToCsv, HeaderUnquotedCellsQuotedCommasDeleted) {
   const std::vector<ContactRecord> rows = {
-      Row({Gbk("甲,乙"), "a\"b", "010-1,234"}),
-      Row({"X"}),
+      Row({Gbk("甲,乙"), "a\"b", "010-1,234"}), Row({"X"}),
       Row({"", "", "12\xB9"}),  // ends in half a character
   };
   const std::string expected =
@@ -63,9 +62,9 @@ TEST(ContactExport, UnwritablePathIsReportedAndNothingIsLeft) {
   const ContactTableLayout layout{ContactColumnCaptionsGbk(), {}, "", 9};
   const std::vector<ContactRecord> rows = {Row({"a"})};
   for (const auto& path : {dir / "missing" / "out.file", dir / "taken"}) {
-    for (const FileResult& r : {WriteContactsCsv(path, layout.captions, rows),
-                                WriteContactsXlsx(path, layout, rows),
-                                WriteContactsDocx(path, layout, rows)}) {
+    for (const FileResult& r :
+         {WriteContactsCsv(path, layout.captions, rows), WriteContactsXlsx(path, layout, rows),
+          WriteContactsDocx(path, layout, rows)}) {
       EXPECT_FALSE(r.ok);
       EXPECT_NE(r.error.find(path.string()), std::string::npos) << r.error;
     }
@@ -102,14 +101,12 @@ std::string DumpOfficeFile(const std::string& kind, const std::filesystem::path&
   return out;
 }
 
-const ContactTableLayout kLayout{ContactColumnCaptionsGbk(),
-                                 {26, 50, 80, 80, 70, 100, 70, 80, 80, 50},
-                                 "WenQuanYi Zen Hei",
-                                 9};
+const ContactTableLayout kLayout{
+    ContactColumnCaptionsGbk(), {26, 50, 80, 80, 70, 100, 70, 80, 80, 50}, "WenQuanYi Zen Hei", 9};
 
 const std::vector<ContactRecord> kRows = {
-    Row({Gbk("北京甲乙有限公司"), Gbk("张三"), "010-12345678", "13800000000", "", Gbk("北京市<一号>"),
-         "100000", "a&b@example.com", "http://x.example/", Gbk("李四")}),
+    Row({Gbk("北京甲乙有限公司"), Gbk("张三"), "010-12345678", "13800000000", "",
+         Gbk("北京市<一号>"), "100000", "a&b@example.com", "http://x.example/", Gbk("李四")}),
     Row({"Tab\there", "", "", "", "", "", "", "", "", "\x01\x81"}),
 };
 

@@ -37,13 +37,9 @@ TEST(LVUsersCompare, BytesWithAsciiLettersFoldedToUpperCase) {
     int order;
   };
   const std::vector<Case> cases = {
-      {"abc", "ABC", 0},
-      {"zeta", "Alpha", 1},
-      {"ab", "abc", -1},
-      {"", "a", -1},
+      {"abc", "ABC", 0},      {"zeta", "Alpha", 1},           {"ab", "abc", -1}, {"", "a", -1},
       {"a", "_", -1},  // 'a' folds to 0x41, below '_' (0x5F)
-      {"Z", "[", -1},
-      {Gbk("北京"), Gbk("上海"), -1},  // B1 B1 < C9 CF: GBK code order
+      {"Z", "[", -1},         {Gbk("北京"), Gbk("上海"), -1},  // B1 B1 < C9 CF: GBK code order
       {"abc", Gbk("北"), -1},
   };
   for (const auto& c : cases) {
@@ -309,7 +305,8 @@ TEST(ContactList, CommandToleratesChangesWhileItPumpsEvents) {
   ContactList list;
   MirrorObserver mirror(list);
   list.SetObserver(&mirror);
-  for (int i = 0; i < 50; ++i) list.Append(Rec("c" + std::to_string(i % 25), "", std::to_string(i)));
+  for (int i = 0; i < 50; ++i)
+    list.Append(Rec("c" + std::to_string(i % 25), "", std::to_string(i)));
   int pumps = 0, appended = 0, deleted = 0;
   std::size_t nested = 99;
   ScopedEventPump pump(

@@ -24,15 +24,18 @@ TEST(FilterLines, MatchesByteWiseWithTheWordsAsTyped) {
   const std::vector<Case> cases = {
       {"empty w1 does nothing even with w2", abc, "", "abc", false, abc},
       {"blank w1 does nothing even with w2", abc, " \t ", "abc", true, abc},
-      {"blanks around w1 are part of the word", abc, " abc ", "", false,
-       {"abc", "ABC", "xyz", ""}},
+      {"blanks around w1 are part of the word", abc, " abc ", "", false, {"abc", "ABC", "xyz", ""}},
       {"case-sensitive", abc, "ABC", "", false, {"abc", "x abc y", "xyz", ""}},
       {"remove: either word", abc, "ABC", "xyz", false, {"abc", "x abc y", ""}},
       {"keep: at least one word", abc, "ABC", "xyz", true, {"ABC", "xyz"}},
       {"keep with w2 empty", abc, "abc", "", true, {"abc", "x abc y"}},
       // The bytes D0 CE are the second half of 中 and the first half of 文.
-      {"a match may span two double-byte characters", {Gbk("中文"), Gbk("中")}, "\xD0\xCE", "",
-       false, {Gbk("中")}},
+      {"a match may span two double-byte characters",
+       {Gbk("中文"), Gbk("中")},
+       "\xD0\xCE",
+       "",
+       false,
+       {Gbk("中")}},
       {"every line visited once", {"a", "a", "b", "a"}, "a", "", false, {"b"}},
   };
   for (const auto& c : cases) {
@@ -74,7 +77,8 @@ TEST(SortUniqueLines, KeepsOneLineOfEachCaselessGroup) {
 }
 
 TEST(SortLines, OrdersDigitsThenLatinThenChineseByPinyin) {
-  Lines lines = {Gbk("中国"), "Zoo", Gbk("北京"), "apple", "10", Gbk("上海"), "2", "Apple", "apple"};
+  Lines lines = {Gbk("中国"), "Zoo", Gbk("北京"), "apple", "10",
+                 Gbk("上海"), "2",   "Apple",     "apple"};
   SortLines(lines);
   EXPECT_EQ(lines, (Lines{"10", "2", "apple", "Apple", "apple", "Zoo", Gbk("北京"), Gbk("上海"),
                           Gbk("中国")}));
