@@ -1,0 +1,245 @@
+#include "harvest/harvest_cli.h"
+
+#include <charconv>
+#include <functional>
+#include <map>
+
+#include "common/codepage.h"
+
+namespace sarvex {
+namespace {
+
+bool ParseInt(const std::string& text, int low, int high, int& value) {
+  int parsed = 0;
+  const char* end = text.data() + text.size();
+  const auto [ptr, ec] = std::from_chars(text.data(), end, parsed);
+  if (ec != std::errc() || ptr != end || parsed < low || parsed > high) return false;
+  value = parsed;
+  return true;
+}
+
+struct Parser {
+  HarvestCommand command;
+  int includes = 0;  // the two include and two exclude words fill in turn
+  int excludes = 0;
+  bool sawPageFiles = false;
+};
+
+}  // namespace
+
+HarvestCommandResult ParseHarvestCommand(const std::vector<std::string>& args) {
+  Parser p;
+  HarvestCommand& c = p.command;
+  HarvestOptions& o = c.options;
+  bool excludeGiven = false;
+
+  using Switch = std::function<void()>;
+  const std::map<std::string, Switch> switches = {
+      {"--links", [&] { o.links = true; }},
+      {"--delimited", [&] { o.delimited = true; }},
+      {"--double-byte", [&] { o.doubleByte = true; }},
+      {"--single-byte", [&] { o.singleByte = true; }},
+      {"--mail", [&] { o.mail = true; }},
+      {"--digits", [&] { o.digits = true; }},
+      {"--contacts", [&] { o.contacts = true; }},
+      {"--source", [&] { o.saveSource = p.sawPageFiles = true; }},
+      {"--content", [&] { o.saveContent = p.sawPageFiles = true; }},
+      {"--crawl", [&] { c.crawl = true; }},
+      {"--gbk", [&] { c.gbkOutput = true; }},
+      {"--help", [&] { c.help = true; }},
+      {"-h", [&] { c.help = true; }},
+  };
+
+  // Flags with a value; each returns an error text, empty when the value is good.
+  using Valued = std::function<std::string(const std::string&)>;
+  const std::map<std::string, Valued> valued = {
+      {"--include",
+       [&](const std::string& v) -> std::string {
+         if (p.includes == 2) return "--include may be given twice at most";
+         (p.includes++ == 0 ? o.include1 : o.include2) = Utf8ToGbk(v);
+         return {};
+       }},
+      {"--exclude",
+       [&](const std::string& v) -> std::string {
+         if (!excludeGiven) {
+           o.exclude1.clear();
+           o.exclude2.clear();
+           excludeGiven = true;
+         }
+         if (p.excludes == 2) return "--exclude may be given twice at most";
+         (p.excludes++ == 0 ? o.exclude1 : o.exclude2) = Utf8ToGbk(v);
+         return {};
+       }},
+      {"--link-text",
+       [&](const std::string& v) -> std::string {
+         o.linkText = c.filters.linkText = Utf8ToGbk(v);
+         return {};
+       }},
+      {"--begin",
+       [&](const std::string& v) -> std::string {
+         o.begin = Utf8ToGbk(v);
+         return {};
+       }},
+      {"--end",
+       [&](const std::string& v) -> std::string {
+         o.end = Utf8ToGbk(v);
+         return {};
+       }},
+      {"--separator",
+       [&](const std::string& v) -> std::string {
+         const std::string gbk = Utf8ToGbk(v);
+         if (gbk.size() != 1) return "--separator takes one single-byte character";
+         o.separator = gbk[0];
+         return {};
+       }},
+      {"--min-digits",
+       [&](const std::string& v) -> std::string {
+         return ParseInt(v, 0, 20, o.minDigits) ? "" : "--min-digits takes a number from 0 to 20";
+       }},
+      {"--max-digits",
+       [&](const std::string& v) -> std::string {
+         return ParseInt(v, 0, 100, o.maxDigits) ? "" : "--max-digits takes a number from 0 to 100";
+       }},
+      {"--engine-tag",
+       [&](const std::string& v) -> std::string {
+         return ParseInt(v, 0, 11, c.engineTag) ? "" : "--engine-tag takes a number from 0 to 11";
+       }},
+      {"--max-pages",
+       [&](const std::string& v) -> std::string {
+         return ParseInt(v, 1, 1000000, c.maxPages) ? "" : "--max-pages takes a number of at least 1";
+       }},
+      {"--timeout",
+       [&](const std::string& v) -> std::string {
+         return ParseInt(v, 1, 3600, c.timeoutSeconds) ? ""
+                                                         : "--timeout takes seconds from 1 to 3600";
+       }},
+      {"--k1", [&](const std::string& v) -> std::string {
+         c.filters.include1 = Utf8ToGbk(v);
+         return {};
+       }},
+      {"--k2", [&](const std::string& v) -> std::string {
+         c.filters.include2 = Utf8ToGbk(v);
+         return {};
+       }},
+      {"--k3", [&](const std::string& v) -> std::string {
+         c.filters.exclude1 = Utf8ToGbk(v);
+         return {};
+       }},
+      {"--k4", [&](const std::string& v) -> std::string {
+         c.filters.exclude2 = Utf8ToGbk(v);
+         return {};
+       }},
+      {"--output",
+       [&](const std::string& v) -> std::string {
+         if (v.empty()) return "--output needs a file name";
+         c.outputFile = v;
+         return {};
+       }},
+      {"--csv",
+       [&](const std::string& v) -> std::string {
+         if (v.empty()) return "--csv needs a file name, or - for standard output";
+         c.csvFile = v;
+         return {};
+       }},
+  };
+
+  bool flagsEnded = false;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    std::string arg = args[i];
+    if (flagsEnded || arg.empty() || arg[0] != '-' || arg == "-") {
+      c.inputs.push_back(arg);
+      continue;
+    }
+    if (arg == "--") {
+      flagsEnded = true;
+      continue;
+    }
+    std::string value;
+    bool hasInlineValue = false;
+    if (const std::size_t eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+      value = arg.substr(eq + 1);
+      arg = arg.substr(0, eq);
+      hasInlineValue = true;
+    }
+    if (const auto s = switches.find(arg); s != switches.end()) {
+      if (hasInlineValue) return {std::nullopt, arg + " takes no value"};
+      s->second();
+      continue;
+    }
+    const auto v = valued.find(arg);
+    if (v == valued.end()) return {std::nullopt, "unknown option " + args[i]};
+    if (!hasInlineValue) {
+      if (i + 1 >= args.size()) return {std::nullopt, arg + " needs a value"};
+      value = args[++i];
+    }
+    if (std::string error = v->second(value); !error.empty()) return {std::nullopt, error};
+  }
+
+  if (c.help) return {c, {}};
+  if (c.inputs.empty()) return {std::nullopt, "no address or file given"};
+  if (c.crawl) {
+    if (c.maxPages == 0) return {std::nullopt, "--crawl needs --max-pages N"};
+    if (c.inputs.size() != 1) return {std::nullopt, "--crawl takes one start address"};
+  } else if (c.maxPages != 0) {
+    return {std::nullopt, "--max-pages belongs to --crawl"};
+  }
+  // As on the settings page: switching an extraction on saves both page files
+  // unless the page files were chosen.
+  const bool extracts = o.links || o.delimited || o.doubleByte || o.singleByte || o.mail ||
+                        o.digits || o.contacts;
+  if (extracts && !p.sawPageFiles) o.saveSource = o.saveContent = true;
+  return {c, {}};
+}
+
+std::string HarvestCommandHelp() {
+  return R"HELP(Usage: sarvex-harvest [options] ADDRESS-OR-FILE...
+       sarvex-harvest --crawl --max-pages N [options] START-ADDRESS
+
+Loads each page in the program's browser engine without a window, harvests it
+as the settings page "设置" would, and writes the harvested lines to standard
+output (UTF-8, one per line) and the contact records as the contact list's CSV.
+
+What is harvested (all off unless given):
+  --links                  the page's links, lower-cased ("同时提取链接")
+  --include WORD           a link must contain WORD; give it up to twice ("含有的字串")
+  --exclude WORD           with an include word, a link must not contain WORD; up to
+                           twice; replaces the defaults "google" and "search"
+  --link-text WORD         a link whose text is not empty must contain WORD ("文字")
+  --delimited              the first text between two delimiters ("同时提取中间字串")
+  --begin TEXT, --end TEXT the delimiters (default "(" and ")")
+  --double-byte            the page text's double-byte characters ("同时提取汉字")
+  --single-byte            the page text's single-byte characters ("同时提取非汉字")
+  --mail                   e-mail addresses of the page files ("同时提取电子邮件")
+  --separator C            the byte written for "@" in the pages (default @)
+  --digits                 digit runs of the page files ("同时提取数字")
+  --min-digits N           shortest run, 0 to 20 (default 7)
+  --max-digits N           runs must be shorter than N, 0 to 100 (default 14)
+  --contacts               contact records ("提取联系方式")
+  --engine-tag N           cut contact blocks as the result pages of engine N do,
+                           0 to 11 (default 0, the test address: "快照")
+  --source, --content      save the page source / the page text to page files; the
+                           e-mail, digit and per-line steps run over these files.
+                           When neither is given and anything is harvested, both are.
+
+Deep crawl:
+  --crawl                  follow links from the start address (http and https only)
+  --max-pages N            stop after N pages (required with --crawl)
+  --k1 WORD, --k2 WORD     links must contain these (lower-cased; default k1 "baidu")
+  --k3 WORD, --k4 WORD     links must not contain these (default "velmar")
+  --link-text WORD         as above, for the links to follow
+
+Output:
+  --output FILE            append the lines to FILE (GBK, CR LF after each), as
+                           "直接存在文件" does with "data.txt"
+  --gbk                    write the lines to standard output as GBK
+  --csv FILE               write the contact records to FILE as the "csv" export
+                           does (GBK); "-" writes them to standard output
+  --timeout SECONDS        wait this long for each page (default 30)
+  --help                   this text
+
+Words are given in UTF-8 and matched as GBK. The exit status is 0 when at least
+one page was loaded, 1 when none could be, 2 for a bad command line.
+)HELP";
+}
+
+}  // namespace sarvex

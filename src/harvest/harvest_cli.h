@@ -1,0 +1,41 @@
+#pragma once
+// The command line of sarvex-harvest, the harvester without a window: which
+// pages to load, the harvesting switches of the settings page as flags, the
+// crawl's words and bound, and where lines and contacts go.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "harvest/deep_crawl.h"
+#include "harvest/harvest_options.h"
+
+namespace sarvex {
+
+struct HarvestCommand {
+  std::vector<std::string> inputs;  // addresses or local files, as given (UTF-8)
+  HarvestOptions options;
+  int engineTag = 0;                // which engine's marker cuts contact blocks
+  bool crawl = false;
+  int maxPages = 0;                 // with crawl: required, at least 1
+  CrawlFilters filters;             // with crawl: the four words and the link-text word
+  std::string outputFile;           // lines appended here (GBK, CR LF) instead of standard output
+  std::string csvFile;              // contacts as the export's CSV; "-" for standard output
+  bool gbkOutput = false;           // lines on standard output as GBK instead of UTF-8
+  int timeoutSeconds = 30;          // for each page to load
+  bool help = false;
+};
+
+struct HarvestCommandResult {
+  std::optional<HarvestCommand> command;  // nothing: see error
+  std::string error;                      // UTF-8, for standard error
+};
+
+// Parses the arguments after the program name. Flags come before or between the
+// inputs; "--" ends the flags.
+HarvestCommandResult ParseHarvestCommand(const std::vector<std::string>& args);
+
+// The text of --help (UTF-8).
+std::string HarvestCommandHelp();
+
+}  // namespace sarvex

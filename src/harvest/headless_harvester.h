@@ -1,0 +1,53 @@
+#pragma once
+// sarvex-harvest's work: each page of a HarvestCommand loaded in a browser of
+// the program's browser layer that is never shown, harvested like a result page
+// (or crawled from a start page), lines written as they come, page-file jobs run
+// after each page, contact records written at the end as the "csv" export does.
+
+#include <QObject>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "browser/browser.h"
+#include "harvest/harvest_cli.h"
+
+class QWidget;
+
+namespace sarvex {
+
+class BrowserFactory;
+
+class HeadlessHarvester : public QObject {
+  Q_OBJECT
+ public:
+  HeadlessHarvester(HarvestCommand command, BrowserFactory& browsers, std::ostream& out,
+                    std::ostream& err);
+  ~HeadlessHarvester() override;
+
+  // Loads and harvests everything; 0 when at least one page was loaded, 1 when
+  // none could be or the output could not be written.
+  int Run();
+
+ private:
+  class Sink;
+  // Loads one address; the document, or nothing (the reason told on `err_`).
+  std::optional<PageSnapshot> Load(const std::string& input);
+  // The address to hand the browser (GBK): an address with its scheme, or an
+  // existing local file as an absolute path; nothing (told on `err_`) otherwise.
+  std::optional<std::string> AddressOf(const std::string& input);
+  void RunJobs();
+  bool WriteContacts();
+
+  HarvestCommand command_;
+  BrowserFactory& browsers_;
+  std::ostream& out_;
+  std::ostream& err_;
+  QWidget* host_ = nullptr;
+  Browser* browser_ = nullptr;
+  class State;
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace sarvex

@@ -1,0 +1,43 @@
+// sarvex-harvest: the harvester without a window (see --help).
+#include <unistd.h>
+
+#include <QApplication>
+#include <QLoggingCategory>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "browser/webengine_browser_factory.h"
+#include "common/event_pump.h"
+#include "harvest/harvest_cli.h"
+#include "harvest/headless_harvester.h"
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  const sarvex::HarvestCommandResult parsed = sarvex::ParseHarvestCommand(args);
+  if (!parsed.command) {
+    std::cerr << "sarvex-harvest: " << parsed.error << "\nTry sarvex-harvest --help.\n";
+    return 2;
+  }
+  if (parsed.command->help) {
+    std::cout << sarvex::HarvestCommandHelp();
+    return 0;
+  }
+  // No window: the browser engine renders off screen. Run by root, its sandbox
+  // cannot start.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS")) {
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu");
+  }
+  // The engine's report on its graphics set-up is no concern of a harvest.
+  if (qEnvironmentVariableIsEmpty("QT_LOGGING_RULES")) {
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
+  }
+  QCoreApplication::setApplicationName("sarvex-harvest");
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  QApplication app(argc, argv);
+  sarvex::SetEventPump([] { QCoreApplication::processEvents(); });
+  sarvex::WebEngineBrowserFactory browsers{QString()};  // keeps nothing
+  sarvex::HeadlessHarvester harvester(*parsed.command, browsers, std::cout, std::cerr);
+  return harvester.Run();
+}
