@@ -14,6 +14,7 @@
 
 #include "app/desktop_entry.h"
 #include "app/error_guard.h"
+#include "app/main_window.h"
 #include "app/settings_store.h"
 #include "common/codepage.h"
 
@@ -113,10 +114,6 @@ std::filesystem::path DesktopIntegration::ConfigHome() const {
   return setup_.configHome.empty() ? XdgConfigHome() : setup_.configHome;
 }
 
-std::filesystem::path DesktopIntegration::DesktopFolder() const {
-  return setup_.desktopFolder.empty() ? UserDesktopFolder() : setup_.desktopFolder;
-}
-
 // The program's icon as a file the entries can name; without it they name none.
 std::string DesktopIntegration::IconPath() {
   if (setup_.iconFile.empty()) return {};
@@ -153,10 +150,22 @@ void DesktopIntegration::FormShow() {
 
 void DesktopIntegration::CreateDesktopShortcut() {
   Guarded("CreateDesktopShortcut", [&] {
-    const std::filesystem::path folder = DesktopFolder();
-    if (folder.empty()) return;
-    ThrowIfFailed(WriteDesktopShortcut(folder, setup_.executablePath, IconPath()));
+    if (setup_.desktopFolder.empty()) return;
+    ThrowIfFailed(WriteDesktopShortcut(setup_.desktopFolder, setup_.executablePath, IconPath()));
   });
+}
+
+DesktopIntegration* CreateDesktopIntegration(TFMain& window) {
+  DesktopIntegrationSetup setup;
+  setup.settings = &window.Settings();
+  setup.executablePath = window.Setup().executablePath;
+  setup.iconFile = window.Services().paths.dataFolder / "sarvex.png";
+  setup.desktopFolder = window.Setup().desktopFolder;
+  setup.trayAvailable = window.Setup().trayIcon;
+  auto* desktop = new DesktopIntegration(&window, window.findChild<QCheckBox*>("cbAutoRun"),
+                                         std::move(setup), &window);
+  window.AddShowStep([desktop] { desktop->FormShow(); });
+  return desktop;
 }
 
 }  // namespace sarvex

@@ -18,6 +18,7 @@ class QWidget;
 namespace sarvex {
 
 class SettingsStore;
+class TFMain;
 
 struct DesktopIntegrationSetup {
   SettingsStore* settings = nullptr;
@@ -26,7 +27,7 @@ struct DesktopIntegrationSetup {
   // Where the autostart entry goes; empty: XDG_CONFIG_HOME, else ~/.config,
   // looked up at each use.
   std::filesystem::path configHome;
-  // The user's desktop folder; empty: the desktop's own, looked up at each start.
+  // The user's desktop folder, where every start puts the shortcut; none when empty.
   std::filesystem::path desktopFolder;
   bool trayAvailable = false;
   std::function<void()> quit;  // ends the program at once; empty: leave the event loop
@@ -60,7 +61,6 @@ class DesktopIntegration : public QObject {
   void BuildTray();
   void Restore();
   std::filesystem::path ConfigHome() const;
-  std::filesystem::path DesktopFolder() const;
   std::string IconPath();
 
   QWidget* window_;
@@ -73,5 +73,8 @@ class DesktopIntegration : public QObject {
 // The desktop folder Qt knows for the user, or empty when the user has none
 // (none configured, or it would be the home folder itself, or it does not exist).
 std::filesystem::path UserDesktopFolder();
+
+// The main window's desktop ties, its show step included.
+DesktopIntegration* CreateDesktopIntegration(TFMain& window);
 
 }  // namespace sarvex

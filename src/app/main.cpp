@@ -2,10 +2,12 @@
 #include <QCoreApplication>
 #include <QMessageBox>
 #include <QStandardPaths>
+#include <QSystemTrayIcon>
 #include <exception>
 #include <iostream>
 
 #include "app/app_paths.h"
+#include "app/desktop_integration.h"
 #include "app/guarded_application.h"
 #include "app/main_window.h"
 #include "browser/webengine_browser_factory.h"
@@ -35,6 +37,8 @@ int main(int argc, char** argv) {
     setup.paths.tempFolder = runFolder.Path();
     setup.browserFactory = &browsers;
     setup.executablePath = QCoreApplication::applicationFilePath().toStdString();
+    setup.desktopFolder = sarvex::UserDesktopFolder();
+    setup.trayIcon = QSystemTrayIcon::isSystemTrayAvailable();
     sarvex::TFMain window(std::move(setup));
     window.show();
     return QApplication::exec();

@@ -3,8 +3,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFile>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QIcon>
 #include <QPlainTextEdit>
 #include <QScrollArea>
@@ -13,6 +11,7 @@
 #include <QVBoxLayout>
 #include <stdexcept>
 
+#include "app/desktop_integration.h"
 #include "app/error_guard.h"
 #include "app/icon_file.h"
 #include "app/message_service.h"
@@ -20,10 +19,13 @@
 #include "app/toolbar_button.h"
 #include "browser/browser_factory.h"
 #include "categories/category_form_facts.h"
+#include "categories/category_pages.h"
 #include "common/codepage.h"
 #include "common/line_file.h"
 #include "common/qt_text.h"
 #include "harvest/harvest_region.h"
+#include "keywords/keyword_automation.h"
+#include "lists/forum_window.h"
 #include "search/page_turner.h"
 #include "search/switch_strip.h"
 #include "search/top_panel.h"
@@ -39,7 +41,6 @@ constexpr int kClientHeight = 566;
 constexpr int kMinimumWidth = 130;
 constexpr int kMinimumHeight = 50;
 constexpr int kCrawlTimerMs = 30000;
-constexpr int kKeywordTimerMs = 2000;
 constexpr const char* kIconResource = ":/sarvex/sarvex.png";
 constexpr const char* kBannerResource = ":/sarvex/banner.html";
 constexpr const char* kMakerAddressAndName = "https://sarvex.app Sarvex";
@@ -174,24 +175,15 @@ void TFMain::BuildWindow() {
   pageTurner_ = new PageTurner(setup_.engines, std::move(rows), this);
   AddSettingsSection(pageTurner_->CreateAutoPagingSection(settingsPage_));
 
-  auto* keywordSection = new QGroupBox(QString::fromUtf8("关键字"));
-  keywordSection->setObjectName("keywordSection");
-  auto* keywordRow = new QHBoxLayout(keywordSection);
-  mk1_ = new QPlainTextEdit(keywordSection);
-  mk1_->setObjectName("mk1");
-  mk2_ = new QPlainTextEdit(keywordSection);
-  mk2_->setObjectName("mk2");
-  keywordRow->addWidget(mk1_);
-  keywordRow->addWidget(mk2_);
-  AddSettingsSection(keywordSection);
+  keywords_ = CreateKeywordAutomation(*this);
+  AddSettingsSection(keywords_);
+  mk1_ = keywords_->mk1();
+  mk2_ = keywords_->mk2();
 
   timer3_ = new QTimer(this);
   timer3_->setObjectName("Timer3");
   timer3_->setInterval(kCrawlTimerMs);
   timer3_->start();
-  keywordTimer_ = new QTimer(this);
-  keywordTimer_->setObjectName("tKeyWork");
-  keywordTimer_->setInterval(kKeywordTimerMs);
 
   connect(top_, &TopPanel::searchRequested, this, &TFMain::RunSearch);
   connect(top_, &TopPanel::nextPageRequested, pageTurner_, &PageTurner::neClick);
@@ -201,6 +193,9 @@ void TFMain::BuildWindow() {
   connect(qApp, &QApplication::focusChanged, this, &TFMain::OnFocusChanged);
 
   harvest_ = new HarvestRegion(*this);
+  categories_ = CreateCategoryPages(*this);
+  forum_ = CreateForumWindow(*this);
+  desktop_ = CreateDesktopIntegration(*this);
 }
 
 QWidget* TFMain::BuildSettingsPage() {
@@ -257,6 +252,7 @@ void TFMain::FormCreate() {
                           Utf8ToGbk(setup_.executablePath));
   });
   LoadKeywordFiles();
+  Guarded("FormCreate: word list ticks", [&] { keywords_->TickFirstList(); });
 }
 
 void TFMain::ExportIconFile() {

@@ -30,11 +30,15 @@ namespace sarvex {
 
 class Browser;
 class BrowserFactory;
+class CategoryPages;
+class DesktopIntegration;
 class HarvestRegion;
+class KeywordAutomation;
 class MessageService;
 class PageTurner;
 class StatusPanelBar;
 class SwitchStrip;
+class TFBBS;
 class TopPanel;
 
 // What the main window is built from. main() passes the real ones; tests pass
@@ -45,6 +49,10 @@ struct MainWindowSetup {
   SearchEngineTable engines = SearchEngineTable::Default();
   std::string executablePath;          // written with the toolbar button's values
   MessageService* messages = nullptr;  // message boxes when null
+  // Where every start puts the desktop shortcut (none when empty), and whether
+  // the window has a tray icon.
+  std::filesystem::path desktopFolder;
+  bool trayIcon = false;
 };
 
 class TFMain : public QMainWindow {
@@ -57,6 +65,7 @@ class TFMain : public QMainWindow {
 
   // The services lent to regions.
   const WindowServices& Services() const { return services_; }
+  const MainWindowSetup& Setup() const { return setup_; }
   SettingsStore& Settings() { return settings_; }
   StatusPanelBar& Status() { return *statusBar_; }
 
@@ -81,6 +90,13 @@ class TFMain : public QMainWindow {
   // The harvesting regions: result pages (text list, contact list), harvest
   // options, deep crawl.
   HarvestRegion& Harvest() const { return *harvest_; }
+
+  // The category pages with their one form, the keyword automation, the forum
+  // window and the desktop ties.
+  CategoryPages& Categories() const { return *categories_; }
+  KeywordAutomation& Keywords() const { return *keywords_; }
+  TFBBS& Forum() const { return *forum_; }
+  DesktopIntegration& Desktop() const { return *desktop_; }
 
   // Containers later regions fill.
   QWidget* ResultsPage() const { return resultsPage_; }        // "st"
@@ -143,8 +159,11 @@ class TFMain : public QMainWindow {
   Browser* deepSearch_ = nullptr;
   Browser* banner_ = nullptr;
   QTimer* timer3_ = nullptr;
-  QTimer* keywordTimer_ = nullptr;
   HarvestRegion* harvest_ = nullptr;
+  CategoryPages* categories_ = nullptr;
+  KeywordAutomation* keywords_ = nullptr;
+  TFBBS* forum_ = nullptr;
+  DesktopIntegration* desktop_ = nullptr;
 
   std::vector<std::function<void()>> showSteps_;
   std::vector<std::function<void()>> closeSteps_;

@@ -5,6 +5,9 @@
 #include <QVBoxLayout>
 
 #include "app/error_guard.h"
+#include "app/main_window.h"
+#include "app/status_panel_bar.h"
+#include "search/top_panel.h"
 
 namespace sarvex {
 namespace {
@@ -66,6 +69,22 @@ void CategoryPages::EmbedCategoryForm(CategoryForm* form, QWidget* hostPage) {
   current_ = form;
   form->show();
   form->FormShow();
+}
+
+CategoryPages* CreateCategoryPages(TFMain& window) {
+  const WindowServices& services = window.Services();
+  CategoryPages::Host host{window.LowerPages(),
+                           [&window](int page) { return window.CategoryHostPage(page); },
+                           [&window] { window.Top().SetPageButtonsVisible(true); }};
+  CategoryFormServices formServices{
+      &services.settings, &services.browserFactory, [&window] { return window.Top().Keyword(); },
+      [&window](int panel, std::string_view text) { window.Status().ShowBrowserStatus(panel, text); },
+      [&window](Browser* browser, std::string_view text) { window.ClickLinkByText(browser, text); }};
+  auto* pages = new CategoryPages(std::move(host), std::move(formServices), &window);
+  window.SetCategoryFormOpener([pages](int page, bool allSites, bool searchOnShow) {
+    pages->OpenCategoryForm(page, allSites, searchOnShow);
+  });
+  return pages;
 }
 
 }  // namespace sarvex

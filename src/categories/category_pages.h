@@ -14,6 +14,8 @@ class QTabWidget;
 
 namespace sarvex {
 
+class TFMain;
+
 class CategoryPages : public QObject {
   Q_OBJECT
  public:
@@ -49,5 +51,9 @@ class CategoryPages : public QObject {
   QPointer<CategoryForm> current_;
   std::string siteHost_;
 };
+
+// The category pages of the main window, with the window's keyword box, status
+// bar and page turning; searches on a category page go to them.
+CategoryPages* CreateCategoryPages(TFMain& window);
 
 }  // namespace sarvex

@@ -17,11 +17,13 @@
 #include <chrono>
 
 #include "app/error_guard.h"
+#include "app/main_window.h"
 #include "app/message_service.h"
 #include "common/line_file.h"
 #include "common/qt_text.h"
 #include "keywords/harvest_file_backup.h"
 #include "lists/line_list_tools.h"
+#include "search/top_panel.h"
 
 namespace sarvex {
 namespace {
@@ -307,6 +309,13 @@ void KeywordAutomation::seTimeChange() {
 
 void KeywordAutomation::sproChange() {
   Guarded("sproChange", [&] { ticker_.SetIndex(spro_->value()); });
+}
+
+KeywordAutomation* CreateKeywordAutomation(TFMain& window) {
+  return new KeywordAutomation(
+      {&window.Services().messages, window.Services().paths.dataFolder,
+       [&window](const std::string& keyword) { window.Top().SetKeyword(keyword); },
+       [&window] { window.RunSearch(false); }});
 }
 
 }  // namespace sarvex

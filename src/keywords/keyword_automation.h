@@ -25,6 +25,7 @@ class QTimer;
 namespace sarvex {
 
 class MessageService;
+class TFMain;
 
 struct KeywordAutomationServices {
   MessageService* messages = nullptr;
@@ -94,5 +95,9 @@ class KeywordAutomation : public QWidget {
   QPlainTextEdit* mk1_ = nullptr;
   QPlainTextEdit* mk2_ = nullptr;
 };
+
+// The section for the main window's settings page: keywords go into its keyword
+// box and are searched by its RunSearch.
+KeywordAutomation* CreateKeywordAutomation(TFMain& window);
 
 }  // namespace sarvex

@@ -9,14 +9,18 @@
 #include <QVBoxLayout>
 
 #include "app/error_guard.h"
+#include "app/main_window.h"
 #include "app/message_service.h"
 #include "app/settings_store.h"
 #include "browser/browser_factory.h"
 #include "common/codepage.h"
 #include "common/line_file.h"
 #include "common/qt_text.h"
+#include "harvest/harvest_region.h"
 #include "lists/contact_list.h"
+#include "lists/contact_list_page.h"
 #include "lists/forum_post.h"
+#include "search/top_panel.h"
 
 namespace sarvex {
 namespace {
@@ -127,6 +131,19 @@ void PublishContactsToForum(ContactList& list, QPushButton* button, TFBBS& forum
     forum.SetForumTableHtml(ForumTableHtml(list.Rows()));
     forum.exec();
   });
+}
+
+TFBBS* CreateForumWindow(TFMain& window) {
+  const WindowServices& services = window.Services();
+  auto* forum = new TFBBS({&services.settings, &services.browserFactory, &services.messages,
+                           services.paths.tempFolder, [&window] { return window.Top().Keyword(); }},
+                          &window);
+  ContactListPage& page = window.Harvest().ContactPage();
+  auto* button = page.findChild<QPushButton*>("suiButton12");
+  page.onPublishToForum = [&window, button, forum] {
+    PublishContactsToForum(window.Harvest().Contacts(), button, *forum);
+  };
+  return forum;
 }
 
 }  // namespace sarvex

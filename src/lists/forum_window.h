@@ -20,6 +20,7 @@ class BrowserFactory;
 class ContactList;
 class MessageService;
 class SettingsStore;
+class TFMain;
 
 struct ForumWindowServices {
   SettingsStore* settings = nullptr;  // the forum's host
@@ -67,5 +68,8 @@ class TFBBS : public QDialog {
 // if rows are left, puts their table into the forum window and shows it modally,
 // with `button` disabled until it closes.
 void PublishContactsToForum(ContactList& list, QPushButton* button, TFBBS& forum);
+
+// The main window's forum window, opened by "发布到论坛" on its contact page.
+TFBBS* CreateForumWindow(TFMain& window);
 
 }  // namespace sarvex

@@ -162,9 +162,10 @@ TEST_F(SearchTest, PageButtonsFollowTheLowerPageAndTheContentPage) {
   lower->setCurrentIndex(0);
   EXPECT_TRUE(Visible("up"));
   EXPECT_TRUE(Visible("ne"));
-  lower->setCurrentIndex(1);
+  lower->setCurrentIndex(4);  // "mp3歌曲" (page 1) would show them
   EXPECT_FALSE(Visible("up"));
-  h.Find<QTabWidget>("suiPageControl1")->setCurrentWidget(h.Find<QWidget>("st"));
+  // The category form now in the pages has a "suiPageControl1" of its own.
+  h.window->UpperPages()->setCurrentWidget(h.Find<QWidget>("st"));
   EXPECT_TRUE(Visible("up"));
   EXPECT_TRUE(Visible("ne"));
 }

@@ -1,0 +1,49 @@
+// The keyword automation inside the main window: the word lists come from and go
+// back to the keyword files, and the first one is ticked after loading.
+#include <gtest/gtest.h>
+
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTimer>
+
+#include "app/main_window_harness.h"
+#include "common/codepage.h"
+#include "common/line_file.h"
+#include "keywords/keyword_automation.h"
+
+namespace sarvex::test {
+namespace {
+
+TEST(KeywordWindowTest, WordListsLoadFromTheirFilesAndTheFirstIsTicked) {
+  MainWindowHarness h;
+  std::filesystem::create_directories(h.Paths().dataFolder);
+  ASSERT_TRUE(WriteLineFile(h.DataFile("KeyWord1.txt"), {Gbk("甲"), "b"}));
+  ASSERT_TRUE(WriteLineFile(h.DataFile("KeyWord2.txt"), {"x", "y", "z"}));
+  h.Open();
+  KeywordAutomation& keywords = h.window->Keywords();
+  EXPECT_EQ(keywords.FirstList(), (std::vector<WordEntry>{{Gbk("甲"), true}, {"b", true}}));
+  EXPECT_EQ(keywords.SecondList(),
+            (std::vector<WordEntry>{{"x", false}, {"y", false}, {"z", false}}));
+  EXPECT_EQ(h.window->KeywordList1(), keywords.mk1());
+  EXPECT_EQ(h.window->findChildren<QTimer*>("tKeyWork").size(), 1);
+
+  keywords.mk2()->setPlainText("p\nq\n");
+  h.window->close();
+  std::vector<std::string> lines;
+  ASSERT_TRUE(ReadLineFile(h.DataFile("KeyWord2.txt"), lines));
+  EXPECT_EQ(lines, (std::vector<std::string>{"p", "q"}));
+  ASSERT_TRUE(ReadLineFile(h.DataFile("KeyWord1.txt"), lines));
+  EXPECT_EQ(lines, (std::vector<std::string>{Gbk("甲"), "b"}));
+}
+
+TEST(KeywordWindowTest, WithoutFilesTheSampleListsStayAndTheFirstIsTicked) {
+  MainWindowHarness h;
+  h.Open();
+  const auto first = h.window->Keywords().FirstList();
+  ASSERT_EQ(first.size(), 2u);
+  EXPECT_TRUE(first[0].ticked && first[1].ticked);
+  EXPECT_EQ(h.window->Keywords().SecondList()[0].text, Gbk("软件"));
+}
+
+}  // namespace
+}  // namespace sarvex::test
