@@ -75,10 +75,11 @@ def main():
               f"   ratio ours/sort {ours / seconds:.2f} (target <= 1.0)")
 
     dedupe_1m = runs["BM_RemoveDuplicateRows/1000000"]["real_time"] / 1000
+    dedupe_1m_cpu = runs["BM_RemoveDuplicateRows/1000000"]["cpu_time"] / 1000
     dedupe_20k = runs["BM_RemoveDuplicateRows/20000"]["real_time"]
     pairwise_20k = runs["BM_PairwiseDuplicateRows/20000"]["real_time"]
     print("Duplicate rows by ContactKey, 30% duplicates")
-    print(f"  1,000,000 rows, hash set   {dedupe_1m:8.3f} s   (target < 1 s)")
+    print(f"  1,000,000 rows, hash set   {dedupe_1m:8.3f} s   (cpu {dedupe_1m_cpu:.3f} s; target < 1 s)")
     print(f"  20,000 rows, hash set      {dedupe_20k:8.1f} ms")
     print(f"  20,000 rows, pairwise loop {pairwise_20k:8.1f} ms   ratio pairwise/ours "
           f"{pairwise_20k / dedupe_20k:.0f}")
