@@ -43,14 +43,13 @@ class SplitMix {
 };
 
 constexpr const char* kPlaces[] = {"杭州", "宁波", "温州", "广州", "深圳", "苏州", "上海", "北京"};
-constexpr const char* kTrades[] = {"塑料制品", "服装", "五金机电", "电子科技", "鞋业", "包装材料",
-                                   "化工", "纺织品"};
+constexpr const char* kTrades[] = {"塑料制品", "服装",     "五金机电", "电子科技",
+                                   "鞋业",     "包装材料", "化工",     "纺织品"};
 constexpr const char* kNames[] = {"王小明", "陈国栋", "刘建国", "张伟", "李大海", "赵敏"};
 constexpr const char* kFiller[] = {
     "本公司专业生产各类产品，质量可靠，价格合理，欢迎新老客户来电洽谈。",
     "主营产品包括多种规格型号，常年供应，可来样加工定做。",
-    "相关新闻：行业发展报告显示今年市场需求稳步增长。",
-    "诚信经营，服务周到，产品远销国内外。"};
+    "相关新闻：行业发展报告显示今年市场需求稳步增长。", "诚信经营，服务周到，产品远销国内外。"};
 
 // One search result in UTF-8: a title line, a snippet, often a contact card.
 std::string Result(SplitMix& r) {
@@ -62,8 +61,8 @@ std::string Result(SplitMix& r) {
       s += company + "\r\n联系人：" + r.Pick(kNames) + "经理\r\n电话：0571-" + r.Digits(8) +
            "\r\n传真：0571-" + r.Digits(8) + "\r\n手机：139" + r.Digits(8) + "\r\n地址：" + place +
            "市西湖区某某路" + r.Digits(2) + "号\r\n邮编：310" + r.Digits(3) +
-           "\r\n电子邮件：sales" + r.Digits(3) + "@example.com\r\n网址：www.example" +
-           r.Digits(2) + ".cn\r\n";
+           "\r\n电子邮件：sales" + r.Digits(3) + "@example.com\r\n网址：www.example" + r.Digits(2) +
+           ".cn\r\n";
       break;
     case 1:  // a line of contact data
       s += "联系人：" + std::string(r.Pick(kNames)) + " 电话：020-" + r.Digits(8) + " 手机：138" +
@@ -105,8 +104,8 @@ void BM_ParseResultPage(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(records);
   }
-  state.counters["pages/s"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                                 benchmark::Counter::kIsRate);
+  state.counters["pages/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["blocks"] = static_cast<double>(blocks);
   state.counters["records"] = static_cast<double>(records);
   state.counters["KiB"] = static_cast<double>(page.size()) / 1024.0;

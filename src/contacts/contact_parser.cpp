@@ -11,7 +11,7 @@ namespace {
 
 // Labels as GBK bytes; "　" in a comment is the full-width space A1A1.
 constexpr std::string_view kContactLabels[] = {
-    "\xC1\xAA \xCF\xB5 \xC8\xCB",                  // 联 系 人
+    "\xC1\xAA \xCF\xB5 \xC8\xCB",                // 联 系 人
     "\xC1\xAA\xA1\xA1\xCF\xB5\xA1\xA1\xC8\xCB",  // 联　系　人
     "\xC1\xAA\xCF\xB5\xC8\xCB",                  // 联系人
 };
@@ -92,9 +92,9 @@ constexpr std::string_view kEmailFallbacks[] = {"email", "e-mail"};
 constexpr std::string_view kListingCompany = "<FONT class=style11>";
 constexpr std::string_view kListingAddress = "<FONT class=f14>";
 constexpr std::string_view kListingLineEnd = "<BR>";
-constexpr std::string_view kListingPhone = "\xB5\xE7\xBB\xB0:";     // 电话:
+constexpr std::string_view kListingPhone = "\xB5\xE7\xBB\xB0:";       // 电话:
 constexpr std::string_view kListingPostcodeEnd = "\xD3\xCA\xB1\xE0";  // 邮编
-constexpr std::string_view kListingPostcode = "\xD3\xCA\xB1\xE0:";  // 邮编:
+constexpr std::string_view kListingPostcode = "\xD3\xCA\xB1\xE0:";    // 邮编:
 constexpr std::string_view kListingFontEnd = "</FONT>";
 
 constexpr std::size_t kMinimumBlock = 10;
@@ -172,16 +172,16 @@ std::string CleanedEmail(std::string_view value) {
 std::string CleanedHomepage(std::string_view value) {
   std::string v = KeepCharsOfWidth(FirstWord(ClipFieldValue(value)), 1);
   const bool http = Contains(v, "http");
-  if (v.size() < 5 || (http && v.size() < 8) || (!http && !Contains(v, "www") && !Contains(v, "."))) {
+  if (v.size() < 5 || (http && v.size() < 8) ||
+      (!http && !Contains(v, "www") && !Contains(v, "."))) {
     v.clear();
   }
   return v;
 }
 
 bool HoldsEnoughContactData(const ContactRecord& r) {
-  const std::size_t total = r.Contact.size() + r.Phone.size() + r.Mobile.size() +
-                            r.Address.size() + r.Email.size() + r.Fax.size() +
-                            r.Homepage.size();
+  const std::size_t total = r.Contact.size() + r.Phone.size() + r.Mobile.size() + r.Address.size() +
+                            r.Email.size() + r.Fax.size() + r.Homepage.size();
   return total > kMinimumRecordData;
 }
 

@@ -39,23 +39,23 @@ constexpr std::string_view kStopWords[] = {
     "E-Mail",
     "COPY",
     "FAX",
-    "\xB5\xD8\xC7\xF8",          // 地区
-    "\xD3\xD0\xCF\xDE",          // 有限
-    "\xD1\xA7\xC0\xFA",          // 学历
-    "\xCA\xD6 \xBB\xFA",         // 手 机
-    "\xB1\xB8\xD7\xA2",          // 备注
-    "\xCB\xB5\xC3\xF7",          // 说明
-    "\xB5\xD8\xD6\xB7",          // 地址
-    "\xCD\xF8\xD2\xB3",          // 网页
-    "\xB9\xE3\xB8\xE6",          // 广告
+    "\xB5\xD8\xC7\xF8",   // 地区
+    "\xD3\xD0\xCF\xDE",   // 有限
+    "\xD1\xA7\xC0\xFA",   // 学历
+    "\xCA\xD6 \xBB\xFA",  // 手 机
+    "\xB1\xB8\xD7\xA2",   // 备注
+    "\xCB\xB5\xC3\xF7",   // 说明
+    "\xB5\xD8\xD6\xB7",   // 地址
+    "\xCD\xF8\xD2\xB3",   // 网页
+    "\xB9\xE3\xB8\xE6",   // 广告
     "..",
     "--",
-    "\xCE\xD2",                  // 我
-    "\xC4\xE3",                  // 你
-    "\xCB\xFB",                  // 他
-    "\xC7\xF8\xBA\xC5",          // 区号
-    "\xB5\xA5\xCE\xBB",          // 单位
-    "\xD6\xB0\xCE\xF1",          // 职务
+    "\xCE\xD2",          // 我
+    "\xC4\xE3",          // 你
+    "\xCB\xFB",          // 他
+    "\xC7\xF8\xBA\xC5",  // 区号
+    "\xB5\xA5\xCE\xBB",  // 单位
+    "\xD6\xB0\xCE\xF1",  // 职务
     "<br",
     "\xBA\xCF\xD4\xF2",          // 合则
     "\xD2\xAA\xC7\xF3",          // 要求

@@ -18,16 +18,18 @@ class ByteBlock64 {
 
   explicit ByteBlock64(const unsigned char* p)
 #if defined(__SSE2__)
-      : v0_(Load(p)), v1_(Load(p + 16)), v2_(Load(p + 32)), v3_(Load(p + 48)) {
-  }
+      : v0_(Load(p)),
+        v1_(Load(p + 16)),
+        v2_(Load(p + 32)),
+        v3_(Load(p + 48)){}
 #else
   {
     for (int i = 0; i < kSize; ++i) b_[i] = p[i];
   }
 #endif
 
-  // Bytes c with low <= c <= high.
-  std::uint64_t InRange(unsigned char low, unsigned char high) const {
+        // Bytes c with low <= c <= high.
+        std::uint64_t InRange(unsigned char low, unsigned char high) const {
 #if defined(__SSE2__)
     const __m128i lo = _mm_set1_epi8(static_cast<char>(low));
     const __m128i span = _mm_set1_epi8(static_cast<char>(high - low));
@@ -51,9 +53,8 @@ class ByteBlock64 {
       return _mm_cmpeq_epi8(_mm_min_epu8(t, span), t);
     });
 #else
-    return Collect([](unsigned char c) {
-      return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-    });
+    return Collect(
+        [](unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); });
 #endif
   }
 
@@ -71,13 +72,10 @@ class ByteBlock64 {
   static __m128i Load(const unsigned char* p) {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
   }
-  static std::uint64_t Bits(__m128i m) {
-    return static_cast<std::uint16_t>(_mm_movemask_epi8(m));
-  }
+  static std::uint64_t Bits(__m128i m) { return static_cast<std::uint16_t>(_mm_movemask_epi8(m)); }
   template <typename Test>
   std::uint64_t Collect(Test test) const {
-    return Bits(test(v0_)) | Bits(test(v1_)) << 16 | Bits(test(v2_)) << 32 |
-           Bits(test(v3_)) << 48;
+    return Bits(test(v0_)) | Bits(test(v1_)) << 16 | Bits(test(v2_)) << 32 | Bits(test(v3_)) << 48;
   }
   __m128i v0_, v1_, v2_, v3_;
 #else

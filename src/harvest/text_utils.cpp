@@ -157,8 +157,7 @@ std::string CutBeforeMarker(std::string_view text, std::string_view marker) {
 std::string FirstWord(std::string_view text) {
   const std::string_view trimmed = Trim(text);
   const std::size_t space = trimmed.find(' ');
-  std::string result(space == std::string_view::npos ? trimmed
-                                                     : Trim(trimmed.substr(0, space)));
+  std::string result(space == std::string_view::npos ? trimmed : Trim(trimmed.substr(0, space)));
   PumpEvents();
   return result;
 }
@@ -166,8 +165,7 @@ std::string FirstWord(std::string_view text) {
 std::string AfterFirstWord(std::string_view text) {
   const std::string_view trimmed = Trim(text);
   const std::size_t space = trimmed.find(' ');
-  std::string result(space == std::string_view::npos ? trimmed
-                                                     : Trim(trimmed.substr(space + 1)));
+  std::string result(space == std::string_view::npos ? trimmed : Trim(trimmed.substr(space + 1)));
   PumpEvents();
   return result;
 }

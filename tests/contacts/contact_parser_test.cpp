@@ -54,8 +54,8 @@ TEST(ParseContactBlock, Examples) {
        Record({"某某某某某某某某某某", "", "0571-22334455", "", "", "", "", "", "", ""})},
       {"杭州某某软件有限公司 电话：0571-22334455",
        Record({"", "", "0571-22334455", "", "", "", "", "", "", ""})},
-      {"电话：12345", std::nullopt},                  // shorter than 10 bytes
-      {"电话：0571-12345", std::nullopt},             // 10 bytes of phone: not enough
+      {"电话：12345", std::nullopt},       // shorter than 10 bytes
+      {"电话：0571-12345", std::nullopt},  // 10 bytes of phone: not enough
       {"电话：0571-123456", Record({"", "", "0571-123456", "", "", "", "", "", "", ""})},
   };
   for (const auto& c : cases) ExpectParses(c);
@@ -84,7 +84,8 @@ TEST(ParseContactBlock, LabelOrderAndFallbacks) {
        Record({"", "", "0571-1111111", "", "", "", "", "", "", ""})},
       {"联 系 人：王小明 联　系　人：李大海先生 电话：0571-1111111",
        Record({"", "李大海先生", "0571-1111111", "", "", "", "", "", "", ""})},
-      {"公司名称：某某科技 北京\r\n电话：0571-1111111\r\n某某某某某某某某某某有限公司 董事长：王大明",
+      {"公司名称：某某科技 北京\r\n电话：0571-1111111\r\n某某某某某某某某某某有限公司 "
+       "董事长：王大明",
        Record({"某某科技", "", "0571-1111111", "", "", "", "", "", "", "王大明"})},
       {"ABCDEFGHIJKLMNOPQRST 某某 人民政府 电话：0571-1111111",
        Record({"某某", "", "0571-1111111", "", "", "", "", "", "", ""})},
@@ -115,12 +116,12 @@ TEST(ParseContactBlock, HomepageRules) {
     std::string value;
     std::string expected;
   } cases[] = {
-      {"http://", ""},            // "http" and shorter than 8
+      {"http://", ""},  // "http" and shorter than 8
       {"http://a", "http://a"},
-      {"abcde", ""},              // no "http", "www" or "."
+      {"abcde", ""},  // no "http", "www" or "."
       {"wwwab", "wwwab"},
       {"ab.cd", "ab.cd"},
-      {"a.b", ""},                // shorter than 5
+      {"a.b", ""},  // shorter than 5
       {"www.example.com 电话", "www.example.com"},
       {"主页在www.example.com", "www.example.com"},  // the Chinese is dropped
   };
@@ -134,8 +135,8 @@ TEST(ParseContactBlock, HomepageRules) {
 
 // Company, postcode and person in charge do not count toward the record test.
 TEST(ParseContactBlock, RecordNeedsMoreThanTenBytesOfContactData) {
-  ExpectParses(
-      {"某某某某某某某某某某某某有限公司 邮编：310000 老板：王大明 电话：0571-12345", std::nullopt});
+  ExpectParses({"某某某某某某某某某某某某有限公司 邮编：310000 老板：王大明 电话：0571-12345",
+                std::nullopt});
   ExpectParses({"手机：13905711234", Record({"", "", "", "13905711234", "", "", "", "", "", ""})});
   ExpectParses({"联系人：王小明 电话：12345",  // 6 + 5 bytes
                 Record({"", "王小明", "12345", "", "", "", "", "", "", ""})});
@@ -167,11 +168,37 @@ TEST(ParseContactBlock, ResultPageFixture) {
 // Blocks of any content: labels at the very end, half characters at window edges,
 // NUL bytes, lone lead bytes, huge blocks. Nothing may crash or read out of bounds.
 TEST(ParseContactBlock, ArbitraryBlocks) {
-  const std::vector<std::string> pieces = {
-      Gbk("联系人"), Gbk("电话"), Gbk("手机"), Gbk("传真"), Gbk("地址"), Gbk("邮编"),
-      Gbk("网址"), Gbk("有限公司"), Gbk("公司名称"), Gbk("电子邮件"), Gbk("　"), Gbk("："),
-      ":", "\r\n", "\r", "\n", " ", "0571-1234567", "@", "a@b.cn", ".", "\0"s, "\xD3",
-      "TEL", "FAX", "email", "http", "www", Gbk("某"), "<br", ","};
+  const std::vector<std::string> pieces = {Gbk("联系人"),
+                                           Gbk("电话"),
+                                           Gbk("手机"),
+                                           Gbk("传真"),
+                                           Gbk("地址"),
+                                           Gbk("邮编"),
+                                           Gbk("网址"),
+                                           Gbk("有限公司"),
+                                           Gbk("公司名称"),
+                                           Gbk("电子邮件"),
+                                           Gbk("　"),
+                                           Gbk("："),
+                                           ":",
+                                           "\r\n",
+                                           "\r",
+                                           "\n",
+                                           " ",
+                                           "0571-1234567",
+                                           "@",
+                                           "a@b.cn",
+                                           ".",
+                                           "\0"s,
+                                           "\xD3",
+                                           "TEL",
+                                           "FAX",
+                                           "email",
+                                           "http",
+                                           "www",
+                                           Gbk("某"),
+                                           "<br",
+                                           ","};
   std::mt19937 random(3);
   for (int round = 0; round < 3000; ++round) {
     std::string block;
@@ -206,12 +233,11 @@ TEST(ParseContactBlock, CallersBlockMayChangeWhileEventsArePumped) {
 }
 
 TEST(ParseListingBlock, Example) {
-  const std::string block = Gbk(
-      "<FONT class=style11><A href=x>某某公司</A></FONT><FONT class=f14>地址：杭州市某某路<BR>"
-      "电话:0571-22334455 邮编:310000</FONT>");
-  EXPECT_EQ(ParseListingBlock(block),
-            Record({"某某公司", "", "0571-22334455 ", "", "", "地址：杭州市某某路", "310000", "",
-                    "", ""}));
+  const std::string block =
+      Gbk("<FONT class=style11><A href=x>某某公司</A></FONT><FONT class=f14>地址：杭州市某某路<BR>"
+          "电话:0571-22334455 邮编:310000</FONT>");
+  EXPECT_EQ(ParseListingBlock(block), Record({"某某公司", "", "0571-22334455 ", "", "",
+                                              "地址：杭州市某某路", "310000", "", "", ""}));
 }
 
 TEST(ParseListingBlock, NeedsMoreThanTenBytesOfPhoneAndAddress) {

@@ -26,7 +26,7 @@ TEST(ClipFieldValue, Examples) {
       {"12Qq34", "12Qq34"},        // matching is case-sensitive
       {"12qq34", "12"},
       {"abc <br>", "abc"},
-      {"a, b..c", "a b"},          // cut at ".." before the commas go
+      {"a, b..c", "a b"},  // cut at ".." before the commas go
       {Gbk("王 先生 手 机"), Gbk("王 先生")},
       // "我" (CE D2) straddles the two characters 拔 (B0 CE) and 一 (D2 BB): the cut
       // falls between their bytes.
@@ -40,12 +40,12 @@ TEST(ClipFieldValue, Examples) {
 // Each stop word cuts on its own, wherever it stands.
 TEST(ClipFieldValue, EveryStopWordCuts) {
   const char* const stopWords[] = {
-      "手机", "电话", "联系", "电子", "邮件", "公司", "传真", "通讯", "邮编", "邮政", "邮箱",
-      "网址", "负责", "总经理", "董事长", "老板", "法人", "QQ", "qq", "MSN", "email",
-      "e-mail", "Email", "E-mail", "E_mail", "E-Mail", "COPY", "FAX", "地区", "有限",
-      "学历", "手 机", "备注", "说明", "地址", "网页", "广告", "..", "--", "我", "你",
-      "他", "区号", "单位", "职务", "<br", "合则", "要求", "专业", "专科", "本科", "网站",
-      "爱岗", "熟练", "贸易", "大全", "制作", "维护", "小灵通"};
+      "手机",  "电话",   "联系",  "电子",   "邮件",   "公司",   "传真", "通讯", "邮编",  "邮政",
+      "邮箱",  "网址",   "负责",  "总经理", "董事长", "老板",   "法人", "QQ",   "qq",    "MSN",
+      "email", "e-mail", "Email", "E-mail", "E_mail", "E-Mail", "COPY", "FAX",  "地区",  "有限",
+      "学历",  "手 机",  "备注",  "说明",   "地址",   "网页",   "广告", "..",   "--",    "我",
+      "你",    "他",     "区号",  "单位",   "职务",   "<br",    "合则", "要求", "专业",  "专科",
+      "本科",  "网站",   "爱岗",  "熟练",   "贸易",   "大全",   "制作", "维护", "小灵通"};
   ASSERT_EQ(std::size(stopWords), 59u);
   for (const char* word : stopWords) {
     EXPECT_EQ(ClipFieldValue(Gbk(std::string("8 8 ") + word + "X 9")), "8 8") << word;
@@ -56,7 +56,12 @@ TEST(ClipFieldValue, EveryStopWordCuts) {
 TEST(ClipFieldValue, PumpsEventsAfterReadingTheValue) {
   std::string value = Gbk("0571-1234567 传真：0571-7654321");
   int pumps = 0;
-  ScopedEventPump pump([&] { ++pumps; std::string().swap(value); }, std::chrono::milliseconds(0));
+  ScopedEventPump pump(
+      [&] {
+        ++pumps;
+        std::string().swap(value);
+      },
+      std::chrono::milliseconds(0));
   EXPECT_EQ(ClipFieldValue(value), "0571-1234567");
   EXPECT_EQ(pumps, 1);
 }

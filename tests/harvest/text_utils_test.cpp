@@ -55,17 +55,13 @@ struct BetweenCase {
 
 TEST(TextBetween, FirstPairOnly) {
   const BetweenCase cases[] = {
-      {"a(b)c(d)", "(", ")", "b"},
-      {"a(b)c(d)", "[", ")", ""},       // begin missing
-      {"a)b(c", "(", ")", ""},          // end only before the begin marker
-      {"()", "(", ")", ""},             // empty value
-      {"a(", "(", ")", ""},             // begin at the very end
-      {"a(b)", "", ")", ""},            // empty patterns are never found
-      {"a(b)", "(", "", ""},
-      {"", "(", ")", ""},
-      {"<<a>>", "<<", ">>", "a"},
-      {"x=1;y=2;", "=", ";", "1"},
-      {"abab", "ab", "ab", ""},         // end searched after the begin marker
+      {"a(b)c(d)", "(", ")", "b"}, {"a(b)c(d)", "[", ")", ""},  // begin missing
+      {"a)b(c", "(", ")", ""},                                  // end only before the begin marker
+      {"()", "(", ")", ""},                                     // empty value
+      {"a(", "(", ")", ""},                                     // begin at the very end
+      {"a(b)", "", ")", ""},                                    // empty patterns are never found
+      {"a(b)", "(", "", ""},       {"", "(", ")", ""},         {"<<a>>", "<<", ">>", "a"},
+      {"x=1;y=2;", "=", ";", "1"}, {"abab", "ab", "ab", ""},  // end searched after the begin marker
   };
   for (const auto& c : cases) {
     EXPECT_EQ(TextBetween(c.text, c.begin, c.end), c.expected) << c.text;
@@ -187,19 +183,19 @@ struct LabelCase {
 TEST(ValueAfterLabel, TakesTheWindowAfterTheLabel) {
   const LabelCase cases[] = {
       {Gbk("电话：0571-1234567\r\n传真：0571-7654321"), Gbk("电话"), 50, "0571-1234567"},
-      {Gbk("邮编：1"), Gbk("邮编"), 20, ""},  // too short, no second label
+      {Gbk("邮编：1"), Gbk("邮编"), 20, ""},             // too short, no second label
       {Gbk("邮编：310000"), Gbk("邮编"), 4, Gbk("31")},  // window cuts the value
-      {"T:abc", "T", 20, "abc"},                           // 4 bytes counted before the colon
+      {"T:abc", "T", 20, "abc"},                         // 4 bytes counted before the colon
       {"T: abcd", "T", 20, "abcd"},
-      {"Tabc", "T", 20, ""},                               // 3 bytes, no second label
+      {"Tabc", "T", 20, ""},                                // 3 bytes, no second label
       {"T  \r\n \r\n T:0571-12345", "T", 10, "0571-1234"},  // second occurrence
       {"T  \r\n  T", "T", 10, ""},                          // second label at the very end
       {"x T", "T", 20, ""},                                 // label at the very end
       {"T:a\rbcdef", "T", 20, "a\rbcdef"},                  // break at byte 3 stays
       {"T:ab\rcd\nef", "T", 20, "ab"},                      // break from byte 4 on cuts
       {"T:abcd\n\rx", "T", 20, "abcd"},
-      {Gbk("T: ：value"), "T", 20, "value"},                // ":" then "："
-      {Gbk("T：:value"), "T", 20, ":value"},                // "：" then ":" is kept
+      {Gbk("T: ：value"), "T", 20, "value"},  // ":" then "："
+      {Gbk("T：:value"), "T", 20, ":value"},  // "：" then ":" is kept
       {"T:value", "", 20, ""},
       {"", "T", 20, ""},
       {"T:value", "T", 0, ""},
