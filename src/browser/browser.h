@@ -54,6 +54,11 @@ class Browser {
   // Turns the body's scroll bars off (the banner).
   virtual void HideScrollBars() = 0;
 
+  // Lets pages opened from local files reach web addresses (the forum's posting
+  // page posts to the forum). Off unless asked for; a browser without such a
+  // limit ignores it.
+  virtual void SetLocalPagesReachWeb(bool /*allow*/) {}
+
   // Events. Document complete carries the document as read at completion.
   std::function<void(Browser&, const PageSnapshot&)> onDocumentComplete;
   std::function<void(Browser&, std::string_view text)> onStatusTextChange;

@@ -60,6 +60,8 @@ void WebEngineBrowser::MakeView() {
   page_ = new SilentPage(profile_->Profile(), view_);
   page_->SetSilent(silent_);
   if (hideScrollBars_) page_->settings()->setAttribute(QWebEngineSettings::ShowScrollBars, false);
+  page_->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls,
+                                  localPagesReachWeb_);
   view_->setPage(page_);
   layout()->addWidget(view_);
 
@@ -121,6 +123,11 @@ void WebEngineBrowser::HideScrollBars() {
   if (!page_) return;
   page_->settings()->setAttribute(QWebEngineSettings::ShowScrollBars, false);
   if (document_) page_->runJavaScript(HideScrollBarsScript(), kScriptWorld);
+}
+
+void WebEngineBrowser::SetLocalPagesReachWeb(bool allow) {
+  localPagesReachWeb_ = allow;
+  if (page_) page_->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, allow);
 }
 
 void WebEngineBrowser::LoadFinished() {

@@ -29,6 +29,7 @@ class WebEngineBrowser : public QWidget, public Browser {
   std::optional<PageSnapshot> Document() const override { return document_; }
   void ClickElementsByText(std::string_view text) override;
   void HideScrollBars() override;
+  void SetLocalPagesReachWeb(bool allow) override;
 
   // Whether the engine view has been made (it is on the first navigation).
   bool HasRenderer() const { return view_ != nullptr; }
@@ -46,6 +47,7 @@ class WebEngineBrowser : public QWidget, public Browser {
   SilentPage* page_ = nullptr;
   bool silent_ = false;
   bool hideScrollBars_ = false;
+  bool localPagesReachWeb_ = false;
   std::optional<PageSnapshot> document_;
   // Counts loads started: a document read for an earlier load is dropped.
   quint64 loads_ = 0;

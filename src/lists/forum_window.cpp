@@ -60,6 +60,8 @@ TFBBS::TFBBS(ForumWindowServices services, QWidget* parent)
   column->addWidget(page, 1);
   browser_ = services_.browsers->Create(page);
   if (auto* widget = dynamic_cast<QWidget*>(browser_)) widget->setObjectName("CppWebBrowser1");
+  // The posting page is a local file that posts to the forum.
+  browser_->SetLocalPagesReachWeb(true);
 
   connect(post, &QPushButton::clicked, this, &TFBBS::suiButton4Click);
 }

@@ -1,0 +1,92 @@
+// Posting to the forum with the real browser engine: the posting page submits
+// RoomID, Subject and Body to the fixture server's post handler, form-encoded in
+// GBK, with the subject and the table exactly as given.
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "app/message_service.h"
+#include "app/settings_store.h"
+#include "browser/webengine_browser_factory.h"
+#include "common/codepage.h"
+#include "common/qt_text.h"
+#include "lists/forum_post.h"
+#include "lists/forum_window.h"
+#include "support/fixture_server.h"
+#include "support/fixtures.h"
+
+namespace sarvex::test {
+namespace {
+
+class NoMessages : public MessageService {
+ public:
+  void Inform(std::string_view text) override { informed.emplace_back(text); }
+  bool Ask(std::string_view) override { return false; }
+  std::vector<std::string> informed;
+};
+
+// The fields of a form-encoded body in order, values as raw bytes.
+std::vector<std::pair<std::string, std::string>> FormFields(const QByteArray& body) {
+  std::vector<std::pair<std::string, std::string>> fields;
+  for (QByteArray part : body.split('&')) {
+    const qsizetype eq = part.indexOf('=');
+    QByteArray value = part.mid(eq + 1).replace('+', ' ');
+    fields.emplace_back(part.left(eq).toStdString(), QByteArray::fromPercentEncoding(value).toStdString());
+  }
+  return fields;
+}
+
+TEST(ForumEndToEndTest, PostReachesTheForumWithTheExactSubjectAndTable) {
+  FixtureServer server;
+  WebEngineBrowserFactory browsers{QString()};
+  ScratchDir dir;
+  std::filesystem::create_directories(dir / "tmp");
+  SettingsStore settings(dir / "settings.db");
+  ASSERT_TRUE(settings.WriteSetting("Host", server.Host().toStdString(), "\\SOFTWARE\\Tolm\\BBS"));
+  NoMessages messages;
+  TFBBS forum({&settings, &browsers, &messages, dir / "tmp", [] { return Gbk("关键字"); }});
+
+  ContactRecord a;
+  a.Company = Gbk(" 甲公司 <b>&amp; ");
+  a.Phone = "010-8888'\"";
+  ContactRecord b;
+  b.Company = Gbk("乙");
+  b.Email = "b@x.test";
+  const std::string table = ForumTableHtml({a, b});
+  forum.SetForumTableHtml(table);
+  forum.show();
+  const std::string subject = Gbk("它's 主题 & <i>");
+  forum.findChild<QLineEdit*>("suiEdit1")->setText(FromGbk(subject));
+  forum.findChild<QPushButton*>("suiButton4")->click();
+
+  const auto posted = [&server]() -> std::optional<RecordedRequest> {
+    for (const RecordedRequest& r : server.Requests()) {
+      if (r.method == "POST" && r.target == "/7788/postq.asp") return r;
+    }
+    return std::nullopt;
+  };
+  ASSERT_TRUE(WaitUntil([&] { return posted().has_value(); }, 60000));
+  const auto fields = FormFields(posted()->body);
+  ASSERT_EQ(fields.size(), 3u) << posted()->body.toStdString();
+  EXPECT_EQ(fields[0], (std::pair<std::string, std::string>{"RoomID", "6"}));
+  EXPECT_EQ(fields[1], (std::pair<std::string, std::string>{"Subject", subject}));
+  EXPECT_EQ(fields[2], (std::pair<std::string, std::string>{"Body", table + "\r\n"}));
+  EXPECT_EQ(forum.LastPostedHtml(), table);
+  EXPECT_TRUE(messages.informed.empty());
+
+  // The same table again: refused, and the forum's start page is shown.
+  forum.findChild<QPushButton*>("suiButton4")->click();
+  EXPECT_EQ(messages.informed, std::vector<std::string>{Gbk("这个你已经发布过了,请不要重复发布")});
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        for (const RecordedRequest& r : server.Requests()) {
+          if (r.method == "GET" && r.target == "/7788") return true;
+        }
+        return false;
+      },
+      60000));
+}
+
+}  // namespace
+}  // namespace sarvex::test
