@@ -3,11 +3,15 @@
 #include <signal.h>
 #include <sys/prctl.h>
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 #include <stdexcept>
 
@@ -108,7 +112,19 @@ void FixtureServer::RouteHtml(std::string_view pattern, const QByteArray& gbkHtm
 }
 
 bool WaitUntil(const std::function<bool()>& condition, int timeoutMs) {
-  return QTest::qWaitFor(condition, timeoutMs);
+  // The browser engine works on this thread: the loop waits for events instead
+  // of sleeping between looks, which would hold up every step of every page.
+  const QDeadlineTimer deadline(timeoutMs);
+  if (condition()) return true;
+  QEventLoop loop;
+  QTimer look;
+  QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (condition() || deadline.hasExpired()) loop.quit();
+  });
+  look.start(5);
+  loop.exec();
+  return condition();
 }
 
 }  // namespace sarvex::test
