@@ -36,7 +36,9 @@ KeywordCombo::KeywordCombo(QWidget* parent) : QComboBox(parent) {
   setEditable(true);
   setInsertPolicy(QComboBox::NoInsert);
   setCompleter(nullptr);
-  setStyleSheet("QComboBox::drop-down { width: 0px; border: none; }");
+  setStyleSheet(
+      "QComboBox::drop-down { width: 0px; border: none; }"
+      " QComboBox::down-arrow { image: none; width: 0px; }");
 }
 
 TopPanel::TopPanel(QWidget* floatingParent, QWidget* parent) : QWidget(parent) {

@@ -18,8 +18,8 @@
 namespace sarvex::test {
 namespace {
 
-// Eleven renderers starting at once on a busy two-core machine take their time.
-constexpr int kLoadMs = 90000;
+// Generous: eleven browser processes may start at once on a busy machine.
+constexpr int kLoadMs = 60000;
 
 class SearchEndToEndTest : public ::testing::Test {
  protected:
