@@ -14,7 +14,8 @@ namespace sarvex {
 
 // The auto-start value: the executable's full path while auto-start is on,
 // empty text while it is off.
-inline constexpr std::string_view kAutoRunKey = "\\Software\\microsoft\\windows\\CurrentVersion\\Run\\";
+inline constexpr std::string_view kAutoRunKey =
+    "\\Software\\microsoft\\windows\\CurrentVersion\\Run\\";
 inline constexpr std::string_view kAutoRunValueName = "CloseComputer";
 
 inline constexpr const char* kAutostartEntryFileName = "sarvex.desktop";

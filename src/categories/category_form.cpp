@@ -136,11 +136,11 @@ QWidget* CategoryForm::BuildCaptionStrip() {
   row->addWidget(scroll, 1);
 
   if (facts_.pageTurning) {
-    auto* previous = new PageTurnLabel(FromGbk(PreviousPageLabelCaption()),
-                                       [this] { PageTurnClick(PageTurn::Previous); }, strip);
+    auto* previous = new PageTurnLabel(
+        FromGbk(PreviousPageLabelCaption()), [this] { PageTurnClick(PageTurn::Previous); }, strip);
     previous->setObjectName(QString::fromStdString(facts_.previousLabelName));
-    auto* next = new PageTurnLabel(FromGbk(NextPageLabelCaption()),
-                                   [this] { PageTurnClick(PageTurn::Next); }, strip);
+    auto* next = new PageTurnLabel(
+        FromGbk(NextPageLabelCaption()), [this] { PageTurnClick(PageTurn::Next); }, strip);
     next->setObjectName(QString::fromStdString(facts_.nextLabelName));
     row->addWidget(previous);
     row->addWidget(next);
@@ -235,7 +235,8 @@ void CategoryForm::PageTurnClick(PageTurn turn) {
           services_.settings->ReadSetting(SiteSwitchValueName(n), facts_.switchKey);
       if (!SiteTakesPart(value, allSites_, searchOnShow_)) continue;
       const PageTurnTexts& texts = facts_.sitePageTurn[static_cast<std::size_t>(n - 1)];
-      services_.clickLinkByText(SiteBrowser(n), turn == PageTurn::Next ? texts.next : texts.previous);
+      services_.clickLinkByText(SiteBrowser(n),
+                                turn == PageTurn::Next ? texts.next : texts.previous);
     }
   });
 }

@@ -34,7 +34,7 @@ class SettingsStore;
 struct CategoryFormServices {
   SettingsStore* settings = nullptr;
   BrowserFactory* browsers = nullptr;
-  std::function<std::string()> keyword;                            // theKey's text, GBK
+  std::function<std::string()> keyword;                              // theKey's text, GBK
   std::function<void(int panel, std::string_view text)> showStatus;  // StatusBar1
   std::function<void(Browser*, std::string_view text)> clickLinkByText;
 };

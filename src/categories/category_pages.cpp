@@ -76,10 +76,14 @@ CategoryPages* CreateCategoryPages(TFMain& window) {
   CategoryPages::Host host{window.LowerPages(),
                            [&window](int page) { return window.CategoryHostPage(page); },
                            [&window] { window.Top().SetPageButtonsVisible(true); }};
-  CategoryFormServices formServices{
-      &services.settings, &services.browserFactory, [&window] { return window.Top().Keyword(); },
-      [&window](int panel, std::string_view text) { window.Status().ShowBrowserStatus(panel, text); },
-      [&window](Browser* browser, std::string_view text) { window.ClickLinkByText(browser, text); }};
+  CategoryFormServices formServices{&services.settings, &services.browserFactory,
+                                    [&window] { return window.Top().Keyword(); },
+                                    [&window](int panel, std::string_view text) {
+                                      window.Status().ShowBrowserStatus(panel, text);
+                                    },
+                                    [&window](Browser* browser, std::string_view text) {
+                                      window.ClickLinkByText(browser, text);
+                                    }};
   auto* pages = new CategoryPages(std::move(host), std::move(formServices), &window);
   window.SetCategoryFormOpener([pages](int page, bool allSites, bool searchOnShow) {
     pages->OpenCategoryForm(page, allSites, searchOnShow);

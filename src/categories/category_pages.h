@@ -20,9 +20,9 @@ class CategoryPages : public QObject {
   Q_OBJECT
  public:
   struct Host {
-    QTabWidget* lowerPages = nullptr;        // suiPageControl2
-    std::function<QWidget*(int)> hostPage;   // suiTabSheet15 .. suiTabSheet27 for 1..13
-    std::function<void()> showPageButtons;   // shows "上一页" and "下一页" (up, ne)
+    QTabWidget* lowerPages = nullptr;       // suiPageControl2
+    std::function<QWidget*(int)> hostPage;  // suiTabSheet15 .. suiTabSheet27 for 1..13
+    std::function<void()> showPageButtons;  // shows "上一页" and "下一页" (up, ne)
   };
 
   CategoryPages(Host host, CategoryFormServices services, QObject* parent = nullptr);

@@ -29,9 +29,9 @@ class TFMain;
 
 struct KeywordAutomationServices {
   MessageService* messages = nullptr;
-  std::filesystem::path dataFolder;                        // where "data.txt" is written
-  std::function<void(const std::string&)> setKeyword;      // theKey's text, GBK
-  std::function<void()> runSearch;                         // RunSearch(false)
+  std::filesystem::path dataFolder;                    // where "data.txt" is written
+  std::function<void(const std::string&)> setKeyword;  // theKey's text, GBK
+  std::function<void()> runSearch;                     // RunSearch(false)
 };
 
 class KeywordAutomation : public QWidget {

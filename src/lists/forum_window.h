@@ -48,8 +48,8 @@ class TFBBS : public QDialog {
   Browser* PostBrowser() const { return browser_; }
 
   // Handlers.
-  void FormShow();        // the subject starts as the main keyword
-  void FormClick();       // a click on the window itself clears the subject
+  void FormShow();         // the subject starts as the main keyword
+  void FormClick();        // a click on the window itself clears the subject
   void suiButton4Click();  // "发表到论坛"
 
  protected:

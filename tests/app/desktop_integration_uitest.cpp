@@ -1,8 +1,6 @@
 // The program on the desktop: the auto-start box with its stored value and its
 // autostart entry, the desktop shortcut written at every start, and the tray
 // icon with its menu.
-#include "app/desktop_integration.h"
-
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -14,6 +12,7 @@
 #include <optional>
 
 #include "app/desktop_entry.h"
+#include "app/desktop_integration.h"
 #include "app/main_window_harness.h"
 #include "app/settings_store.h"
 #include "common/codepage.h"
@@ -53,7 +52,8 @@ std::string FileText(const fs::path& path) {
 class DesktopIntegrationTest : public ::testing::Test {
  protected:
   DesktopIntegrationTest()
-      : home_("HOME", (h.dir / "home").string()), config_("XDG_CONFIG_HOME", (h.dir / "config-home").string()) {}
+      : home_("HOME", (h.dir / "home").string()),
+        config_("XDG_CONFIG_HOME", (h.dir / "config-home").string()) {}
 
   TFMain& Open(std::function<void(MainWindowSetup&)> adjust = {}) {
     MainWindowSetup setup = h.Setup();

@@ -84,7 +84,9 @@ class CategoryPagesTest : public ::testing::Test {
     for (int n = from; n <= to; ++n) v.push_back(n);
     return v;
   }
-  static void DeleteClosedForms() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+  static void DeleteClosedForms() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
 
   ScratchDir dir;
   SettingsStore settings{dir / "settings.db"};

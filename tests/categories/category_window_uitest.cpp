@@ -31,7 +31,9 @@ class CategoryWindowTest : public ::testing::Test {
     h.Find<QComboBox>("theKey")->setEditText(keyword);
     h.Find<QPushButton>(button)->click();
   }
-  static void DeleteClosedForms() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+  static void DeleteClosedForms() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
 
   MainWindowHarness h;
 };
@@ -55,7 +57,8 @@ TEST_F(CategoryWindowTest, SearchOnACategoryPageReplacesItsFormByOneThatSearches
   EXPECT_FALSE(Form()->AllSites());
   const auto& sites = CategorySiteTable("TFPic");
   for (int n = 1; n <= 8; ++n) {
-    EXPECT_EQ(Site(n)->Navigations(), std::vector<std::string>{BuildSiteAddress(sites[n - 1], Gbk("中文"))});
+    EXPECT_EQ(Site(n)->Navigations(),
+              std::vector<std::string>{BuildSiteAddress(sites[n - 1], Gbk("中文"))});
   }
   for (int n = 1; n <= 11; ++n) EXPECT_TRUE(h.Engine(n)->Navigations().empty()) << n;
   DeleteClosedForms();

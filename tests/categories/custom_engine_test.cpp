@@ -51,8 +51,8 @@ TEST_F(CustomEngineTest, EmptySavedNameAndPrefixShowTheDefaultsAgain) {
 }
 
 TEST_F(CustomEngineTest, OnlyACodeOfExactlyOneSwitchesUtf8On) {
-  const std::pair<const char*, bool> cases[] = {
-      {"1", true}, {"0", false}, {"yes", false}, {"01", false}, {" 1", false}, {"", false}};
+  const std::pair<const char*, bool> cases[] = {{"1", true},   {"0", false},  {"yes", false},
+                                                {"01", false}, {" 1", false}, {"", false}};
   for (const auto& [code, on] : cases) {
     store.WriteSetting("Code", code, CustomEngineKey(3));
     EXPECT_EQ(ReadCustomEngine(store, 3).utf8, on) << code;

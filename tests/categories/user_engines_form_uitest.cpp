@@ -40,7 +40,8 @@ TEST_F(UserEnginesTest, EmptyStoreShowsTheDefaultsAndSendsEverySlotToTheDefaultA
     EXPECT_EQ(Prefix(n)->text().toStdString(), DefaultCustomEnginePrefix());
     EXPECT_FALSE(Utf8(n)->isChecked());
     EXPECT_EQ(Utf8(n)->text(), QString::fromUtf8("是否UTF8"));
-    EXPECT_EQ(Site(n)->Navigations(), std::vector<std::string>{DefaultCustomEnginePrefix() + keyword});
+    EXPECT_EQ(Site(n)->Navigations(),
+              std::vector<std::string>{DefaultCustomEnginePrefix() + keyword});
   }
   // Nothing is stored until a save button is pressed.
   EXPECT_EQ(settings.ReadSetting("Name", CustomEngineKey(1)), "");
@@ -48,8 +49,10 @@ TEST_F(UserEnginesTest, EmptyStoreShowsTheDefaultsAndSendsEverySlotToTheDefaultA
 
 TEST_F(UserEnginesTest, EachSaveButtonSavesTheSlotOfItsOwnPage) {
   OpenMy(false);
-  const std::pair<int, const char*> buttons[] = {{1, "suiButton3"}, {2, "suiButton1"},
-                                                 {3, "suiButton2"}, {4, "suiButton4"},
+  const std::pair<int, const char*> buttons[] = {{1, "suiButton3"},
+                                                 {2, "suiButton1"},
+                                                 {3, "suiButton2"},
+                                                 {4, "suiButton4"},
                                                  {8, "suiButton8"}};
   for (const auto& [n, button] : buttons) {
     Name(n)->setText(QString("slot %1").arg(n));
@@ -82,7 +85,8 @@ TEST_F(UserEnginesTest, SavedSlotsTakeEffectAtTheNextShowOnly) {
   EXPECT_TRUE(Utf8(2)->isChecked());
   EXPECT_EQ(Site(2)->Navigations(),
             std::vector<std::string>{"http://mine.test/find?w=%E4%B8%AD%E6%96%87"});
-  EXPECT_EQ(Site(1)->Navigations(), std::vector<std::string>{DefaultCustomEnginePrefix() + keyword});
+  EXPECT_EQ(Site(1)->Navigations(),
+            std::vector<std::string>{DefaultCustomEnginePrefix() + keyword});
 }
 
 TEST_F(UserEnginesTest, EmptySavedNameAndPrefixShowTheDefaultsAtTheNextShow) {
@@ -93,7 +97,8 @@ TEST_F(UserEnginesTest, EmptySavedNameAndPrefixShowTheDefaultsAtTheNextShow) {
   EXPECT_EQ(settings.ReadSetting("Name", CustomEngineKey(4)), "");
   OpenMy(true);
   EXPECT_EQ(Name(4)->text(), QString::fromUtf8("自定义4"));
-  EXPECT_EQ(Site(4)->Navigations(), std::vector<std::string>{DefaultCustomEnginePrefix() + keyword});
+  EXPECT_EQ(Site(4)->Navigations(),
+            std::vector<std::string>{DefaultCustomEnginePrefix() + keyword});
 }
 
 TEST_F(UserEnginesTest, SlotsFollowTheTemplatesSwitchesAndPageTurning) {

@@ -1,8 +1,6 @@
 // The keyword automation section: its controls, keyword generation, the word
 // lists and their text, the timed keyword switching and the harvest file
 // question.
-#include "keywords/keyword_automation.h"
-
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
@@ -19,6 +17,7 @@
 #include "common/line_file.h"
 #include "common/qt_text.h"
 #include "keywords/harvest_file_backup.h"
+#include "keywords/keyword_automation.h"
 #include "support/fixtures.h"
 
 namespace sarvex::test {
@@ -39,13 +38,13 @@ class Answers : public MessageService {
 class KeywordAutomationTest : public ::testing::Test {
  protected:
   KeywordAutomationTest() {
-    section = std::make_unique<KeywordAutomation>(KeywordAutomationServices{
-        &messages, dir.path(),
-        [this](const std::string& k) {
-          keyword = k;
-          keywordsSet.push_back(k);
-        },
-        [this] { searched.push_back(keyword); }});
+    section = std::make_unique<KeywordAutomation>(
+        KeywordAutomationServices{&messages, dir.path(),
+                                  [this](const std::string& k) {
+                                    keyword = k;
+                                    keywordsSet.push_back(k);
+                                  },
+                                  [this] { searched.push_back(keyword); }});
   }
 
   template <typename T>
@@ -64,7 +63,8 @@ class KeywordAutomationTest : public ::testing::Test {
   }
   static std::vector<bool> Ticks(const QListWidget* list) {
     std::vector<bool> ticks;
-    for (int i = 0; i < list->count(); ++i) ticks.push_back(list->item(i)->checkState() == Qt::Checked);
+    for (int i = 0; i < list->count(); ++i)
+      ticks.push_back(list->item(i)->checkState() == Qt::Checked);
     return ticks;
   }
   void Tick() { section->tKeyWorkTimer(); }
@@ -209,10 +209,12 @@ TEST_F(KeywordAutomationTest, HarvestFileIsBackedUpBeforeItIsDeletedOnYes) {
   messages.answer = true;
   Find<QCheckBox>("cbKeyWord")->click();
   ASSERT_EQ(messages.asked.size(), 1u);
-  EXPECT_EQ(messages.asked[0], Gbk("提示的文件") + (dir / "data.txt").string() + Gbk("已经存在!是否清空?"));
+  EXPECT_EQ(messages.asked[0],
+            Gbk("提示的文件") + (dir / "data.txt").string() + Gbk("已经存在!是否清空?"));
   EXPECT_FALSE(std::filesystem::exists(dir / "data.txt"));
   std::vector<std::filesystem::path> backups;
-  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) backups.push_back(entry.path());
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+    backups.push_back(entry.path());
   ASSERT_EQ(backups.size(), 1u);
   EXPECT_EQ(backups[0].extension(), ".txt");
   std::string bytes;
@@ -245,7 +247,8 @@ TEST_F(KeywordAutomationTest, HarvestFileIsKeptWhenItsCopyCannotBeWritten) {
   // Every name the copy could take is a folder already: the copy must fail.
   const auto now = std::chrono::system_clock::now();
   for (int s = -2; s <= 5; ++s) {
-    const std::string name = GbkToUtf8(BackupFileNameFor(StandardDateTimeText(now + std::chrono::seconds(s))));
+    const std::string name =
+        GbkToUtf8(BackupFileNameFor(StandardDateTimeText(now + std::chrono::seconds(s))));
     std::filesystem::create_directories(dir / name / "x");
   }
   Find<QCheckBox>("cbKeyWord")->click();

@@ -32,7 +32,8 @@ std::vector<std::pair<std::string, std::string>> FormFields(const QByteArray& bo
   for (QByteArray part : body.split('&')) {
     const qsizetype eq = part.indexOf('=');
     QByteArray value = part.mid(eq + 1).replace('+', ' ');
-    fields.emplace_back(part.left(eq).toStdString(), QByteArray::fromPercentEncoding(value).toStdString());
+    fields.emplace_back(part.left(eq).toStdString(),
+                        QByteArray::fromPercentEncoding(value).toStdString());
   }
   return fields;
 }

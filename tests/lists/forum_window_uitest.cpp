@@ -1,8 +1,6 @@
 // The forum window and the button that opens it, on a fake browser: the subject,
 // the checks before posting, the posting page written and opened, and the table
 // built from the contact list.
-#include "lists/forum_window.h"
-
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
@@ -17,6 +15,7 @@
 #include "common/qt_text.h"
 #include "lists/contact_list.h"
 #include "lists/forum_post.h"
+#include "lists/forum_window.h"
 #include "support/fake_browser.h"
 #include "support/fixtures.h"
 
@@ -66,7 +65,8 @@ class ForumWindowTest : public ::testing::Test {
 
 TEST_F(ForumWindowTest, WindowHasItsCaptionAndControls) {
   EXPECT_EQ(forum->windowTitle(), "bbs");
-  EXPECT_EQ(forum->findChild<QWidget*>("Label1")->property("text").toString(), QString::fromUtf8("主题:"));
+  EXPECT_EQ(forum->findChild<QWidget*>("Label1")->property("text").toString(),
+            QString::fromUtf8("主题:"));
   EXPECT_EQ(forum->findChild<QPushButton*>("suiButton4")->text(), QString::fromUtf8("发表到论坛"));
   EXPECT_NE(forum->findChild<QWidget*>("CppWebBrowser1"), nullptr);
   EXPECT_TRUE(Subject()->text().isEmpty());
@@ -153,7 +153,8 @@ TEST_F(ForumWindowTest, PublishRemovesDuplicatesBuildsTheTableAndDisablesTheButt
   const std::string& table = forum->ForumTableHtml();
   EXPECT_EQ(table.find('\n'), std::string::npos);
   std::size_t rows = 0;
-  for (std::size_t at = table.find("<tr"); at != std::string::npos; at = table.find("<tr", at + 1)) ++rows;
+  for (std::size_t at = table.find("<tr"); at != std::string::npos; at = table.find("<tr", at + 1))
+    ++rows;
   EXPECT_EQ(rows, 3u);
   EXPECT_NE(table.find("<td>1</td>"), std::string::npos);
 }
