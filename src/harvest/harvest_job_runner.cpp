@@ -36,6 +36,7 @@ HarvestJobRunner::HarvestJobRunner(StatusPanelBar& status, LineOut emitLine, QOb
 HarvestJobRunner::~HarvestJobRunner() { queue_.reset(); }
 
 void HarvestJobRunner::Start(const HarvestJob& job) {
+  ++started_;
   queue_->Post(job);
   if (!progressTimer_->isActive()) progressTimer_->start();
 }
@@ -45,6 +46,8 @@ void HarvestJobRunner::Finish() {
   QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
   EmitResults();
 }
+
+bool HarvestJobRunner::Idle() const { return handed_ == started_; }
 
 void HarvestJobRunner::Delivered(Result result) {
   results_.push_back(std::move(result));
@@ -63,12 +66,14 @@ void HarvestJobRunner::EmitResults() {
   while (!results_.empty()) {
     Result result = std::move(results_.front());
     results_.pop_front();
-    if (!result.found) continue;  // an unreadable file ends its job without a word
-    for (std::string& line : *result.found) {
-      Guarded("HarvestJob", [&] { emitLine_(std::move(line)); });
-      PumpEvents();
+    if (result.found) {  // an unreadable file ends its job without a word
+      for (std::string& line : *result.found) {
+        Guarded("HarvestJob", [&] { emitLine_(std::move(line)); });
+        PumpEvents();
+      }
+      status_.SetPanelText(0, HarvestJobDoneText(result.mode));
     }
-    status_.SetPanelText(0, HarvestJobDoneText(result.mode));
+    ++handed_;
   }
 }
 

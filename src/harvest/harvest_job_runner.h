@@ -5,6 +5,7 @@
 // "提取..." with the file size and position), then "完成" or "完成!".
 
 #include <QObject>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -35,6 +36,9 @@ class HarvestJobRunner : public QObject {
   // lines bound for "data.txt" must not be lost).
   void Finish();
 
+  // No job waiting, running or with lines still to hand out.
+  bool Idle() const;
+
  private:
   struct Result {
     HarvestJobMode mode;
@@ -49,6 +53,8 @@ class HarvestJobRunner : public QObject {
   QTimer* progressTimer_;
   std::deque<Result> results_;
   bool emitting_ = false;
+  std::uint64_t started_ = 0;
+  std::uint64_t handed_ = 0;  // jobs whose lines have all been handed out
   std::unique_ptr<HarvestJobQueue> queue_;  // last: its thread ends before the rest goes
 };
 

@@ -4,12 +4,8 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTextBlock>
-#include <QTextCursor>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "app/error_guard.h"
@@ -29,15 +25,6 @@ QPushButton* Button(QWidget* parent, const char* name, const char* caption) {
   return button;
 }
 
-std::string JoinLines(const std::vector<std::string>& lines) {
-  std::string text;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (i > 0) text += '\n';
-    text += lines[i];
-  }
-  return text;
-}
-
 }  // namespace
 
 TextListPage::TextListPage(FileDialogs& dialogs, MessageService& messages, QWidget* parent)
@@ -45,16 +32,9 @@ TextListPage::TextListPage(FileDialogs& dialogs, MessageService& messages, QWidg
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->addWidget(BuildPanel());
-  memo_ = new QPlainTextEdit(this);
+  memo_ = new LineMemo(this);
   memo_->setObjectName("suiMemo1");
-  memo_->setLineWrapMode(QPlainTextEdit::NoWrap);
-  memo_->setUndoRedoEnabled(false);  // harvests run to megabytes
   column->addWidget(memo_, 1);
-
-  flushTimer_ = new QTimer(this);
-  flushTimer_->setSingleShot(true);
-  flushTimer_->setInterval(0);
-  connect(flushTimer_, &QTimer::timeout, this, [this] { FlushPending(); });
 }
 
 QWidget* TextListPage::BuildPanel() {
@@ -115,32 +95,12 @@ void TextListPage::AppendLine(std::string line) {
     toolLines_->push_back(std::move(line));
     return;
   }
-  pending_.push_back(std::move(line));
-  if (!flushTimer_->isActive()) flushTimer_->start();
+  memo_->AppendLine(line);
 }
 
-void TextListPage::FlushPending() {
-  if (pending_.empty()) return;
-  std::vector<std::string> lines;
-  lines.swap(pending_);
-  QString text = FromGbk(JoinLines(lines));
-  // The list's lines end where its text ends; an empty last line (an empty
-  // memo, or text ending in a line break) takes the first new line.
-  QTextCursor end(memo_->document());
-  end.movePosition(QTextCursor::End);
-  if (!end.block().text().isEmpty()) text.prepend(QLatin1Char('\n'));
-  end.insertText(text);
-}
+std::vector<std::string> TextListPage::Lines() { return memo_->Lines(); }
 
-std::vector<std::string> TextListPage::Lines() {
-  FlushPending();
-  return SplitLines(ToGbk(memo_->toPlainText()));
-}
-
-void TextListPage::SetLines(const std::vector<std::string>& lines) {
-  pending_.clear();
-  memo_->setPlainText(FromGbk(JoinLines(lines)));
-}
+void TextListPage::SetLines(const std::vector<std::string>& lines) { memo_->SetLines(lines); }
 
 template <class Tool>
 void TextListPage::RunTool(const char* name, Tool tool) {

@@ -3,7 +3,7 @@
 // suiPanel2 "过滤" (filter, de-duplicate, sort, lower-case, sort by ending, remove
 // lines beginning with 0, open, save, clear).
 //
-// Harvested lines arrive through AppendLine and reach the memo in batches, in
+// Harvested lines arrive through AppendLine and reach the memo in pieces, in
 // order, whenever events run. While a tool runs (it pumps events) the memo is
 // read-only and new lines join the tool's working list, after its result; a
 // second tool started meanwhile does nothing.
@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-class QPlainTextEdit;
+#include "lists/line_memo.h"
+
 class QRadioButton;
 class QLineEdit;
-class QTimer;
 
 namespace sarvex {
 
@@ -37,7 +37,7 @@ class TextListPage : public QWidget {
   std::vector<std::string> Lines();
   void SetLines(const std::vector<std::string>& lines);
 
-  QPlainTextEdit* Memo() const { return memo_; }
+  LineMemo* Memo() const { return memo_; }
 
   // Tool buttons.
   void BitBtn1Click();  // "开始过滤"
@@ -52,19 +52,16 @@ class TextListPage : public QWidget {
 
  private:
   QWidget* BuildPanel();
-  void FlushPending();
   // Runs a tool over the lines and puts back its result, unless one is running.
   template <class Tool>
   void RunTool(const char* name, Tool tool);
 
   FileDialogs* dialogs_;
   MessageService& messages_;
-  QPlainTextEdit* memo_ = nullptr;
+  LineMemo* memo_ = nullptr;
   QLineEdit* word1_ = nullptr;  // LabeledEdit1
   QLineEdit* word2_ = nullptr;  // F2
   QRadioButton* keep_ = nullptr;  // in "保留"
-  QTimer* flushTimer_ = nullptr;
-  std::vector<std::string> pending_;
   std::vector<std::string>* toolLines_ = nullptr;  // the running tool's list
 };
 

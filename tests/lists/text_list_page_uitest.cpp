@@ -75,6 +75,24 @@ TEST_F(TextListPageTest, AppendedLinesReachTheMemoInOrder) {
   EXPECT_EQ(page.Lines(), (Lines{"x", "y"}));
 }
 
+// A line of a whole page's characters is shown over several blocks but stays
+// one line of the list; empty lines stay lines.
+TEST_F(TextListPageTest, LongAndEmptyLinesComeBackAsTheyWentIn) {
+  std::string longLine;
+  while (longLine.size() < 100000) longLine += Gbk("中文内容");
+  const Lines lines = {"", "a", longLine, "", "b" + longLine, ""};
+  for (const std::string& line : lines) page.AppendLine(line);
+  QApplication::processEvents();
+  EXPECT_EQ(page.Lines(), lines);
+  EXPECT_GT(page.Memo()->document()->blockCount(), 10);
+  page.SetLines(lines);
+  EXPECT_EQ(page.Lines(), lines);
+  page.SetLines({"x"});
+  page.AppendLine("");
+  page.AppendLine("y");
+  EXPECT_EQ(page.Lines(), (Lines{"x", "", "y"}));
+}
+
 TEST_F(TextListPageTest, FilterUsesTheWordsAsTypedAndTheRadioButtons) {
   page.SetLines({" abc ", "abc", "xyz", "ABC", "q"});
   Find<QLineEdit>("F2")->setText("q");
