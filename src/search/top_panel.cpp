@@ -36,9 +36,12 @@ KeywordCombo::KeywordCombo(QWidget* parent) : QComboBox(parent) {
   setEditable(true);
   setInsertPolicy(QComboBox::NoInsert);
   setCompleter(nullptr);
+  // Drawn as a plain edit box: with any part of it left to the style, the style
+  // draws its drop-down button too.
   setStyleSheet(
-      "QComboBox::drop-down { width: 0px; border: none; }"
-      " QComboBox::down-arrow { image: none; width: 0px; }");
+      "QComboBox { border: 1px solid palette(mid); border-radius: 2px;"
+      " background: palette(base); padding: 1px 3px; }"
+      " QComboBox::drop-down { width: 0px; border: none; }");
 }
 
 TopPanel::TopPanel(QWidget* floatingParent, QWidget* parent) : QWidget(parent) {
