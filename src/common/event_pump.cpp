@@ -1,12 +1,22 @@
 #include "common/event_pump.h"
 
+#include <time.h>
+
 namespace sarvex {
 namespace {
+
+// The coarse clock costs a fraction of the precise one and ticks every few
+// milliseconds, plenty for a 20 ms interval; loops call PumpEvents() very often.
+std::chrono::nanoseconds CoarseNow() {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+  return std::chrono::seconds(ts.tv_sec) + std::chrono::nanoseconds(ts.tv_nsec);
+}
 
 struct PumpState {
   EventPump pump;
   std::chrono::milliseconds interval{20};
-  std::chrono::steady_clock::time_point last{};
+  std::chrono::nanoseconds last{};
 };
 
 thread_local PumpState state;
@@ -17,7 +27,7 @@ EventPump SetEventPump(EventPump pump, std::chrono::milliseconds interval) {
   EventPump previous = std::move(state.pump);
   state.pump = std::move(pump);
   state.interval = interval;
-  state.last = std::chrono::steady_clock::now();
+  state.last = CoarseNow();
   return previous;
 }
 
@@ -25,7 +35,7 @@ std::chrono::milliseconds EventPumpInterval() { return state.interval; }
 
 void PumpEvents() {
   if (!state.pump) return;
-  const auto now = std::chrono::steady_clock::now();
+  const auto now = CoarseNow();
   if (now - state.last < state.interval) return;
   // Stamped before the call: a handler run by the hook may loop and pump again,
   // as nested event loops do, but not within the same interval.
