@@ -25,8 +25,8 @@ namespace {
 constexpr const char* kDefaultStartAddress = "http://www.baidu.com/";
 
 QLineEdit* Edit(QWidget* parent, const char* name, std::string_view text) {
-  auto* edit = new QLineEdit(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
-                             parent);
+  auto* edit =
+      new QLineEdit(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())), parent);
   edit->setObjectName(name);
   return edit;
 }
@@ -114,8 +114,8 @@ class DeepCrawlPage::MemoMirror : public CrawlLineListener {
   bool takingEdits_ = false;
 };
 
-DeepCrawlPage::DeepCrawlPage(QWidget* page, Browser& browser, QTimer* timer3,
-                             OptionsSource options, PageFiles& files, HarvestSink& sink)
+DeepCrawlPage::DeepCrawlPage(QWidget* page, Browser& browser, QTimer* timer3, OptionsSource options,
+                             PageFiles& files, HarvestSink& sink)
     : QWidget(page),
       browser_(browser),
       timer3_(timer3),
@@ -152,6 +152,7 @@ DeepCrawlPage::DeepCrawlPage(QWidget* page, Browser& browser, QTimer* timer3,
   queueMirror_ = std::make_unique<MemoMirror>(mUrl_, lists_.queue);
   visitedMirror_ = std::make_unique<MemoMirror>(mOver_, lists_.visited);
 
+  browserAlive_ = dynamic_cast<QWidget*>(&browser_);
   browser_.onDocumentComplete = [this](Browser& sender, const PageSnapshot& snapshot) {
     CppWebBrowser1DocumentComplete(sender, snapshot);
   };
@@ -165,7 +166,8 @@ DeepCrawlPage::DeepCrawlPage(QWidget* page, Browser& browser, QTimer* timer3,
 }
 
 DeepCrawlPage::~DeepCrawlPage() {
-  browser_.onDocumentComplete = nullptr;
+  // The page may have taken the browser with it already.
+  if (browserAlive_) browser_.onDocumentComplete = nullptr;
 }
 
 QWidget* DeepCrawlPage::BuildControls() {
@@ -235,8 +237,8 @@ void DeepCrawlPage::CppWebBrowser1DocumentComplete(Browser& sender, const PageSn
     lUrl_->setText(FromGbk(page.address));
     // Kept whole while events run inside the step: the browser may move on.
     const PageSnapshot snapshot = page;
-    const std::optional<std::string> next = CrawlStep(snapshot, options_(), Filters(),
-                                                      cbNext_->isChecked(), files_, sink_, lists_);
+    const std::optional<std::string> next =
+        CrawlStep(snapshot, options_(), Filters(), cbNext_->isChecked(), files_, sink_, lists_);
     if (next) sender.Navigate(*next);
   });
 }

@@ -6,6 +6,7 @@
 // show the crawl's lists as they change, and edits made in them by hand are the
 // lists' new contents.
 
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -51,6 +52,7 @@ class DeepCrawlPage : public QWidget {
   QWidget* BuildControls();
 
   Browser& browser_;
+  QPointer<QWidget> browserAlive_;  // the browser's widget, while it lives
   QTimer* timer3_;
   OptionsSource options_;
   PageFiles& files_;

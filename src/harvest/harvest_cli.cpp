@@ -106,26 +106,31 @@ HarvestCommandResult ParseHarvestCommand(const std::vector<std::string>& args) {
        }},
       {"--max-pages",
        [&](const std::string& v) -> std::string {
-         return ParseInt(v, 1, 1000000, c.maxPages) ? "" : "--max-pages takes a number of at least 1";
+         return ParseInt(v, 1, 1000000, c.maxPages) ? ""
+                                                    : "--max-pages takes a number of at least 1";
        }},
       {"--timeout",
        [&](const std::string& v) -> std::string {
          return ParseInt(v, 1, 3600, c.timeoutSeconds) ? ""
-                                                         : "--timeout takes seconds from 1 to 3600";
+                                                       : "--timeout takes seconds from 1 to 3600";
        }},
-      {"--k1", [&](const std::string& v) -> std::string {
+      {"--k1",
+       [&](const std::string& v) -> std::string {
          c.filters.include1 = Utf8ToGbk(v);
          return {};
        }},
-      {"--k2", [&](const std::string& v) -> std::string {
+      {"--k2",
+       [&](const std::string& v) -> std::string {
          c.filters.include2 = Utf8ToGbk(v);
          return {};
        }},
-      {"--k3", [&](const std::string& v) -> std::string {
+      {"--k3",
+       [&](const std::string& v) -> std::string {
          c.filters.exclude1 = Utf8ToGbk(v);
          return {};
        }},
-      {"--k4", [&](const std::string& v) -> std::string {
+      {"--k4",
+       [&](const std::string& v) -> std::string {
          c.filters.exclude2 = Utf8ToGbk(v);
          return {};
        }},
@@ -185,8 +190,8 @@ HarvestCommandResult ParseHarvestCommand(const std::vector<std::string>& args) {
   }
   // As on the settings page: switching an extraction on saves both page files
   // unless the page files were chosen.
-  const bool extracts = o.links || o.delimited || o.doubleByte || o.singleByte || o.mail ||
-                        o.digits || o.contacts;
+  const bool extracts =
+      o.links || o.delimited || o.doubleByte || o.singleByte || o.mail || o.digits || o.contacts;
   if (extracts && !p.sawPageFiles) o.saveSource = o.saveContent = true;
   return {c, {}};
 }

@@ -15,14 +15,14 @@ namespace sarvex {
 struct HarvestCommand {
   std::vector<std::string> inputs;  // addresses or local files, as given (UTF-8)
   HarvestOptions options;
-  int engineTag = 0;                // which engine's marker cuts contact blocks
+  int engineTag = 0;  // which engine's marker cuts contact blocks
   bool crawl = false;
-  int maxPages = 0;                 // with crawl: required, at least 1
-  CrawlFilters filters;             // with crawl: the four words and the link-text word
-  std::string outputFile;           // lines appended here (GBK, CR LF) instead of standard output
-  std::string csvFile;              // contacts as the export's CSV; "-" for standard output
-  bool gbkOutput = false;           // lines on standard output as GBK instead of UTF-8
-  int timeoutSeconds = 30;          // for each page to load
+  int maxPages = 0;         // with crawl: required, at least 1
+  CrawlFilters filters;     // with crawl: the four words and the link-text word
+  std::string outputFile;   // lines appended here (GBK, CR LF) instead of standard output
+  std::string csvFile;      // contacts as the export's CSV; "-" for standard output
+  bool gbkOutput = false;   // lines on standard output as GBK instead of UTF-8
+  int timeoutSeconds = 30;  // for each page to load
   bool help = false;
 };
 

@@ -37,8 +37,7 @@ std::optional<std::vector<std::string>> RunHarvestJob(const HarvestJob& job,
 
 // Status texts (GBK): "提取.." (mail) or "提取..." (digits) followed by the file
 // size, "--" and the position; "完成" (mail) or "完成!" (digits) at the end.
-std::string HarvestJobProgressText(HarvestJobMode mode, std::uint64_t size,
-                                   std::uint64_t position);
+std::string HarvestJobProgressText(HarvestJobMode mode, std::uint64_t size, std::uint64_t position);
 std::string HarvestJobDoneText(HarvestJobMode mode);
 
 }  // namespace sarvex

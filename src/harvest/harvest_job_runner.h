@@ -54,7 +54,7 @@ class HarvestJobRunner : public QObject {
   std::deque<Result> results_;
   bool emitting_ = false;
   std::uint64_t started_ = 0;
-  std::uint64_t handed_ = 0;  // jobs whose lines have all been handed out
+  std::uint64_t handed_ = 0;                // jobs whose lines have all been handed out
   std::unique_ptr<HarvestJobQueue> queue_;  // last: its thread ends before the rest goes
 };
 

@@ -42,13 +42,14 @@ HarvestRegion::HarvestRegion(TFMain& window)
   const WindowServices& services = window.Services();
   BuildResultPages(window);
 
-  options_ = new HarvestSettingsSection(services.messages,
-                                        services.paths.dataFolder / kHarvestFileName);
+  options_ =
+      new HarvestSettingsSection(services.messages, services.paths.dataFolder / kHarvestFileName);
   options_->showResultPage = [this](int page) { resultPages_->setCurrentIndex(page); };
   window.AddSettingsSection(options_);
 
   output_ = std::make_unique<HarvestOutput>(
-      services.paths.dataFolder, [this](std::string line) { textList_->AppendLine(std::move(line)); },
+      services.paths.dataFolder,
+      [this](std::string line) { textList_->AppendLine(std::move(line)); },
       [&status = services.status](const std::string& notice) { status.SetPanelText(0, notice); });
   jobs_ = new HarvestJobRunner(
       services.status, [this](std::string line) { EmitHarvestLine(std::move(line)); }, this);

@@ -113,9 +113,9 @@ std::optional<PageSnapshot> HeadlessHarvester::Load(const std::string& input) {
   browser_->onStatusTextChange = nullptr;
   if (!page) {
     err_ << Prefix() << "cannot load " << input << ": "
-         << (timeout.isActive() ? "the page could not be reached"
-                                : "no page within " + std::to_string(command_.timeoutSeconds) +
-                                      " seconds")
+         << (timeout.isActive()
+                 ? "the page could not be reached"
+                 : "no page within " + std::to_string(command_.timeoutSeconds) + " seconds")
          << '\n';
     return std::nullopt;
   }
@@ -141,8 +141,7 @@ bool HeadlessHarvester::WriteContacts() {
     out_ << ContactsToCsv(ContactColumnCaptionsGbk(), rows);
     return true;
   }
-  const FileResult written =
-      WriteContactsCsv(command_.csvFile, ContactColumnCaptionsGbk(), rows);
+  const FileResult written = WriteContactsCsv(command_.csvFile, ContactColumnCaptionsGbk(), rows);
   if (!written) err_ << Prefix() << "cannot write the contacts: " << written.error << '\n';
   return written.ok;
 }

@@ -19,9 +19,9 @@
 namespace sarvex {
 
 // The tags whose result pages are cut at their own marker for contact blocks.
-inline constexpr int kYahooEngineTag = 1;    // "类似网页"
-inline constexpr int kBingEngineTag = 6;     // "缓存页"
-inline constexpr int kListingEngineTag = 11; // page source, listing markup
+inline constexpr int kYahooEngineTag = 1;     // "类似网页"
+inline constexpr int kBingEngineTag = 6;      // "缓存页"
+inline constexpr int kListingEngineTag = 11;  // page source, listing markup
 
 // Harvests a page of the engine browser `engineTag` (1..11) or of the test
 // browser (0): page files and their jobs, links, delimited text, double-byte and

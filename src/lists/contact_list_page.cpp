@@ -25,7 +25,7 @@
 namespace sarvex {
 namespace {
 
-constexpr std::array<int, ContactList::kColumnCount> kColumnWidths = {80, 50, 80, 80, 70,
+constexpr std::array<int, ContactList::kColumnCount> kColumnWidths = {80,  50, 80, 80, 70,
                                                                       100, 70, 80, 80, 50};
 
 QPushButton* Button(QWidget* parent, const char* name, const char* caption) {
@@ -48,8 +48,8 @@ std::string ExportFinishedText() {
       "https://sarvex.app/crm");
 }
 
-ContactListPage::ContactListPage(ContactList& list, FileDialogs& dialogs,
-                                 MessageService& messages, QWidget* parent)
+ContactListPage::ContactListPage(ContactList& list, FileDialogs& dialogs, MessageService& messages,
+                                 QWidget* parent)
     : QWidget(parent), list_(list), dialogs_(&dialogs), messages_(messages) {
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
@@ -163,9 +163,8 @@ void ContactListPage::BuildMenu() {
     connect(action, &QAction::triggered, this, item.handler);
   }
   view_->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(view_, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-    menu_->popup(view_->viewport()->mapToGlobal(at));
-  });
+  connect(view_, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& at) { menu_->popup(view_->viewport()->mapToGlobal(at)); });
 }
 
 ContactTableLayout ContactListPage::TableLayout() const {

@@ -86,8 +86,8 @@ class ContactListPage : public QWidget {
   QTableView* view_ = nullptr;
   QMenu* menu_ = nullptr;
   QLineEdit* urlLink_ = nullptr;
-  QLineEdit* word1_ = nullptr;  // suiEdit1
-  QLineEdit* word2_ = nullptr;  // suiEdit2
+  QLineEdit* word1_ = nullptr;    // suiEdit1
+  QLineEdit* word2_ = nullptr;    // suiEdit2
   QRadioButton* keep_ = nullptr;  // suiRadioButton2 "保留"
 };
 

@@ -43,9 +43,9 @@ void LineMemo::AppendLine(const std::string& line) {
   const bool waiting = HasPendingLines();
   const QTextDocument* shown = document();
   const bool empty = !waiting && shown->isEmpty();
-  const bool endsWithBreak =
-      waiting ? pending_.back() == QLatin1Char('\n')
-              : shown->blockCount() > 1 && shown->lastBlock().text().isEmpty();
+  const bool endsWithBreak = waiting
+                                 ? pending_.back() == QLatin1Char('\n')
+                                 : shown->blockCount() > 1 && shown->lastBlock().text().isEmpty();
   if (!waiting) {
     pending_.clear();
     pendingFrom_ = 0;
@@ -68,8 +68,8 @@ void LineMemo::Flush(bool bounded) {
   // One change for the memo's layout per round, not one per piece.
   end.beginEditBlock();
   while (HasPendingLines()) {
-    const qsizetype size = bounded ? std::min(kPiece, pending_.size() - pendingFrom_)
-                                   : pending_.size() - pendingFrom_;
+    const qsizetype size =
+        bounded ? std::min(kPiece, pending_.size() - pendingFrom_) : pending_.size() - pendingFrom_;
     InsertPiece(end, QStringView(pending_).sliced(pendingFrom_, size));
     pendingFrom_ += size;
     if (bounded && round.elapsed() >= kRoundMs) break;

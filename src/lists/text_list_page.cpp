@@ -125,9 +125,8 @@ void TextListPage::BitBtn1Click() {
   const std::string w1 = ToGbk(word1_->text());
   const std::string w2 = ToGbk(word2_->text());
   const bool keepMatching = keep_->isChecked();
-  RunTool("BitBtn1Click", [&](std::vector<std::string>& lines) {
-    FilterLines(lines, w1, w2, keepMatching);
-  });
+  RunTool("BitBtn1Click",
+          [&](std::vector<std::string>& lines) { FilterLines(lines, w1, w2, keepMatching); });
 }
 
 void TextListPage::Button2Click() { RunTool("Button2Click", SortUniqueLines); }

@@ -59,9 +59,9 @@ class TextListPage : public QWidget {
   FileDialogs* dialogs_;
   MessageService& messages_;
   LineMemo* memo_ = nullptr;
-  QLineEdit* word1_ = nullptr;  // LabeledEdit1
-  QLineEdit* word2_ = nullptr;  // F2
-  QRadioButton* keep_ = nullptr;  // in "保留"
+  QLineEdit* word1_ = nullptr;                     // LabeledEdit1
+  QLineEdit* word2_ = nullptr;                     // F2
+  QRadioButton* keep_ = nullptr;                   // in "保留"
   std::vector<std::string>* toolLines_ = nullptr;  // the running tool's list
 };
 

@@ -83,8 +83,7 @@ TEST(CrawlRules, WordRule) {
       {"both include words present", Filters("baidu", "news"), "http://news.baidu.test/", true},
       {"only the second include word", Filters("", "news"), "http://news.test/", true},
       {"blank include words set no condition", Filters("  ", ""), "http://any.test/", true},
-      {"an include word is matched untrimmed", Filters(" baidu", ""), "http://baidu.test/",
-       false},
+      {"an include word is matched untrimmed", Filters(" baidu", ""), "http://baidu.test/", false},
       {"exclude words as typed: a capital never matches", Filters("", "", "Velmar", ""),
        "http://velmar.test/", true},
       {"an empty exclude word excludes nothing", Filters("", "", "", ""), "http://x.test/", true},
@@ -98,9 +97,9 @@ TEST(CrawlRules, WordRule) {
 TEST(CrawlRules, OnlyHttpAndHttpsAddressesAreCrawlable) {
   EXPECT_TRUE(IsCrawlableAddress("http://a.test/"));
   EXPECT_TRUE(IsCrawlableAddress("https://a.test/"));
-  for (const char* address : {"file:///etc/passwd", "ftp://a.test/", "mailto:a@b.test",
-                              "data:text/html,x", "about:blank", "chrome://settings",
-                              "view-source:http://a.test/", "", "http:/a.test", "/relative"}) {
+  for (const char* address :
+       {"file:///etc/passwd", "ftp://a.test/", "mailto:a@b.test", "data:text/html,x", "about:blank",
+        "chrome://settings", "view-source:http://a.test/", "", "http:/a.test", "/relative"}) {
     EXPECT_FALSE(IsCrawlableAddress(address)) << address;
   }
 }
@@ -109,16 +108,15 @@ TEST(CrawlRules, LinksAreQueuedLowerCasedOnceAndNeverTwice) {
   CrawlLists lists;
   lists.visited.Append("http://Seen.test/");
   lists.queue.Append("http://queued.test/");
-  const PageSnapshot page = Page(
-      "http://start.test/", {{"HTTP://New.test/A", "x"},
-                             {"http://new.test/a", "again"},
-                             {"http://seen.test/", ""},
-                             {"http://QUEUED.test/", ""},
-                             {"file:///home/user/secret.txt", ""},
-                             {"FILE:///etc/passwd", ""},
-                             {"javascript:go('http://js.test/')", ""},
-                             {"https://secure.test/", ""},
-                             {"ftp://files.test/", ""}});
+  const PageSnapshot page = Page("http://start.test/", {{"HTTP://New.test/A", "x"},
+                                                        {"http://new.test/a", "again"},
+                                                        {"http://seen.test/", ""},
+                                                        {"http://QUEUED.test/", ""},
+                                                        {"file:///home/user/secret.txt", ""},
+                                                        {"FILE:///etc/passwd", ""},
+                                                        {"javascript:go('http://js.test/')", ""},
+                                                        {"https://secure.test/", ""},
+                                                        {"ftp://files.test/", ""}});
   CrawlFilters filters = Filters("", "");
   QueueCrawlLinks(page, filters, lists);
   EXPECT_EQ(lists.queue.Lines(),
@@ -181,8 +179,7 @@ TEST(CrawlStep, RecordsTheAddressHarvestsAndMovesOnEvenWhenTheHarvestFails) {
   HarvestOptions options;
   options.saveContent = true;
   options.delimited = true;
-  const PageSnapshot page =
-      Page("http://Start.test/", {{"http://next.test/", ""}}, "x(y)z");
+  const PageSnapshot page = Page("http://Start.test/", {{"http://next.test/", ""}}, "x(y)z");
   CollectingHarvestSink sink;
   EXPECT_EQ(CrawlStep(page, options, Filters("", ""), true, files, sink, lists),
             "http://next.test/");
@@ -239,8 +236,8 @@ TEST(CrawlStep, ASiteIsCrawledOncePerPageUntilTheQueueRunsOut) {
     loaded.push_back(*next);
     const auto page = site.find(*next);
     ASSERT_NE(page, site.end()) << *next;
-    next = CrawlStep(Page(*next, page->second), HarvestOptions{}, filters, true, files, sink,
-                     lists);
+    next =
+        CrawlStep(Page(*next, page->second), HarvestOptions{}, filters, true, files, sink, lists);
   }
   EXPECT_EQ(loaded, (Lines{"http://site.test/", "http://site.test/a", "http://site.test/b",
                            "http://site.test/c"}));

@@ -107,10 +107,9 @@ TEST_F(DeepCrawlTest, CrawlsEachPageOnceAndStopsWhenTheQueueRunsOut) {
   EXPECT_EQ(crawler->Navigations(), (Lines{"http://site.test/", "http://site.test/a",
                                            "http://site.test/b", "http://site.test/c"}));
   EXPECT_EQ(Memo("mUrl"), Lines{});
-  EXPECT_EQ(Memo("mOver"),
-            (Lines{"http://site.test/", "http://site.test/a", "http://site.test/a",
-                   "http://site.test/b", "http://site.test/b", "http://site.test/c",
-                   "http://site.test/c"}));
+  EXPECT_EQ(Memo("mOver"), (Lines{"http://site.test/", "http://site.test/a", "http://site.test/a",
+                                  "http://site.test/b", "http://site.test/b", "http://site.test/c",
+                                  "http://site.test/c"}));
   EXPECT_EQ(h.Find<QLabel>("lUrl")->text(), "http://site.test/c");
   // The timer finds nothing more to take.
   Crawl().Timer3Timer();

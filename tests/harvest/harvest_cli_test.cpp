@@ -20,12 +20,41 @@ std::string Error(const std::vector<std::string>& args) {
 }
 
 TEST(HarvestCommand, FlagsSetTheOptionsOfTheSettingsPage) {
-  const HarvestCommand c =
-      Parse({"--links", "--include", "新闻", "--include=b", "--exclude", "x", "--link-text", "t",
-             "a.html", "--delimited", "--begin", "[", "--end=]", "--double-byte", "--single-byte",
-             "--mail", "--separator", "#", "--digits", "--min-digits", "3", "--max-digits", "9",
-             "--contacts", "--engine-tag", "11", "--output", "out.txt", "--csv", "-", "--gbk",
-             "--timeout", "5", "--", "--odd-name.html"});
+  const HarvestCommand c = Parse({"--links",
+                                  "--include",
+                                  "新闻",
+                                  "--include=b",
+                                  "--exclude",
+                                  "x",
+                                  "--link-text",
+                                  "t",
+                                  "a.html",
+                                  "--delimited",
+                                  "--begin",
+                                  "[",
+                                  "--end=]",
+                                  "--double-byte",
+                                  "--single-byte",
+                                  "--mail",
+                                  "--separator",
+                                  "#",
+                                  "--digits",
+                                  "--min-digits",
+                                  "3",
+                                  "--max-digits",
+                                  "9",
+                                  "--contacts",
+                                  "--engine-tag",
+                                  "11",
+                                  "--output",
+                                  "out.txt",
+                                  "--csv",
+                                  "-",
+                                  "--gbk",
+                                  "--timeout",
+                                  "5",
+                                  "--",
+                                  "--odd-name.html"});
   EXPECT_EQ(c.inputs, (std::vector<std::string>{"a.html", "--odd-name.html"}));
   const HarvestOptions& o = c.options;
   EXPECT_TRUE(o.links && o.delimited && o.doubleByte && o.singleByte && o.mail && o.digits &&

@@ -45,7 +45,7 @@ std::string Page(const char* name) { return FixturePath(std::string("pages/") + 
 TEST(HarvestTool, AFixtureFileGivesItsLinesAndTheExportsCsv) {
   ScratchDir dir;
   const ToolRun run = Harvest({"--links", "--mail", "--digits", "--contacts", "--csv",
-                           (dir / "contacts.csv").string(), Page("harvest_contacts.html")});
+                               (dir / "contacts.csv").string(), Page("harvest_contacts.html")});
   ASSERT_EQ(run.status, 0) << run.err;
   const std::string jobLines =
       "info@example.cn\nsales@hzjx.example.cn\n"
@@ -62,16 +62,17 @@ TEST(HarvestTool, PagesOfTheServerWithWordsDelimitersAndAFileForTheLines) {
   FixtureServer server;
   ScratchDir dir;
   ASSERT_TRUE(WriteFileAtomic(dir / "lines.txt", "old\r\n"));
-  const ToolRun run = Harvest({"--links", "--include", "company", "--link-text", "某某",
-                           "--delimited", "--begin", "联系我们 (", "--end", ")", "--content",
-                           "--output", (dir / "lines.txt").string(),
-                           server.Address("/s?fixture=harvest_contacts")});
+  const ToolRun run =
+      Harvest({"--links", "--include", "company", "--link-text", "某某", "--delimited", "--begin",
+               "联系我们 (", "--end", ")", "--content", "--output", (dir / "lines.txt").string(),
+               server.Address("/s?fixture=harvest_contacts")});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "");
   std::string lines;
   ASSERT_TRUE(ReadWholeFile(dir / "lines.txt", lines));
   const std::string base = "http://" + server.Host().toStdString();
-  EXPECT_EQ(lines, "old\r\n" + base + "/company/1\r\n" + base + "/company/2\r\ninfo@example.cn\r\n");
+  EXPECT_EQ(lines,
+            "old\r\n" + base + "/company/1\r\n" + base + "/company/2\r\ninfo@example.cn\r\n");
 }
 
 TEST(HarvestTool, ACrawlIsBoundedByItsPageCount) {

@@ -1,5 +1,3 @@
-#include "lists/contact_list_page.h"
-
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -19,6 +17,7 @@
 #include "common/line_file.h"
 #include "common/qt_text.h"
 #include "lists/contact_list.h"
+#include "lists/contact_list_page.h"
 #include "lists/scripted_file_dialogs.h"
 #include "support/fixtures.h"
 
@@ -60,8 +59,8 @@ class ContactListPageTest : public ::testing::Test {
 TEST_F(ContactListPageTest, ControlsCaptionsColumnsAndMenu) {
   EXPECT_EQ(Find<QGroupBox>("suiPanel3")->title(), QString::fromUtf8("操作"));
   const std::pair<const char*, const char*> buttons[] = {
-      {"suiButton7", "测试"}, {"suiButton15", "清空"}, {"suiButton14", "csv"},
-      {"suiButton8", "excel"}, {"suiButton9", "Word"}, {"suiButton10", "去重复"},
+      {"suiButton7", "测试"},  {"suiButton15", "清空"},      {"suiButton14", "csv"},
+      {"suiButton8", "excel"}, {"suiButton9", "Word"},       {"suiButton10", "去重复"},
       {"suiButton11", "过滤"}, {"suiButton12", "发布到论坛"}};
   for (const auto& [name, caption] : buttons) {
     EXPECT_EQ(Find<QPushButton>(name)->text(), QString::fromUtf8(caption)) << name;
@@ -85,9 +84,11 @@ TEST_F(ContactListPageTest, ControlsCaptionsColumnsAndMenu) {
   EXPECT_EQ(view->editTriggers(), QAbstractItemView::NoEditTriggers);
 
   auto* menu = Find<QMenu>("PopupMenu2");
-  const std::pair<const char*, const char*> items[] = {
-      {"N2", "删除"}, {"N3", "删除公司名称为空的"}, {"N4", "删除公司名称只有两个字的"},
-      {"N5", "删除公司电话为空的"}, {"N6", "去公司名重复的"}};
+  const std::pair<const char*, const char*> items[] = {{"N2", "删除"},
+                                                       {"N3", "删除公司名称为空的"},
+                                                       {"N4", "删除公司名称只有两个字的"},
+                                                       {"N5", "删除公司电话为空的"},
+                                                       {"N6", "去公司名重复的"}};
   for (const auto& [name, caption] : items) {
     auto* action = menu->findChild<QAction*>(name);
     ASSERT_NE(action, nullptr) << name;
@@ -114,7 +115,7 @@ TEST_F(ContactListPageTest, RowsShowAndSortByTheClickedHeader) {
 TEST_F(ContactListPageTest, SelectionFollowsItsRowAndDoubleClickDeletesIt) {
   list.Append(Row("bbb"));
   list.Append(Row("ccc"));
-  Select(0);  // bbb
+  Select(0);                // bbb
   list.Append(Row("aaa"));  // lands before the selected row
   ASSERT_EQ(View()->selectionModel()->selectedRows().size(), 1);
   EXPECT_EQ(View()->selectionModel()->selectedRows().front().row(), 1);

@@ -1,5 +1,3 @@
-#include "lists/text_list_page.h"
-
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -16,6 +14,7 @@
 #include "common/line_file.h"
 #include "common/qt_text.h"
 #include "lists/scripted_file_dialogs.h"
+#include "lists/text_list_page.h"
 #include "support/fixtures.h"
 
 namespace sarvex {
@@ -41,9 +40,9 @@ class TextListPageTest : public ::testing::Test {
 TEST_F(TextListPageTest, ControlsAndCaptions) {
   EXPECT_EQ(Find<QGroupBox>("suiPanel2")->title(), QString::fromUtf8("过滤"));
   const std::pair<const char*, const char*> buttons[] = {
-      {"BitBtn1", "开始过滤"}, {"Button2", "去重复的"}, {"Button3", "排序"},
-      {"Button6", "小写"},     {"Button5", "分类"},     {"Button4", "去数字结尾"},
-      {"suiButton4", "去0开头的"}, {"BitBtn6", "打开"}, {"BitBtn8", "保存"},
+      {"BitBtn1", "开始过滤"},     {"Button2", "去重复的"}, {"Button3", "排序"},
+      {"Button6", "小写"},         {"Button5", "分类"},     {"Button4", "去数字结尾"},
+      {"suiButton4", "去0开头的"}, {"BitBtn6", "打开"},     {"BitBtn8", "保存"},
       {"BitBtn7", "清空"}};
   for (const auto& [name, caption] : buttons) {
     EXPECT_EQ(Find<QPushButton>(name)->text(), QString::fromUtf8(caption)) << name;
