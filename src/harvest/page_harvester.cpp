@@ -13,7 +13,6 @@ namespace {
 constexpr std::string_view kJavascript = "javascript";
 constexpr std::string_view kYahooMarker = "\xC0\xE0\xCB\xC6\xCD\xF8\xD2\xB3";  // 类似网页
 constexpr std::string_view kBingMarker = "\xBB\xBA\xB4\xE6\xD2\xB3";           // 缓存页
-constexpr std::string_view kSnapshotMarker = "\xBF\xEC\xD5\xD5";               // 快照
 constexpr std::string_view kListingMarker = "<P style=\"MARGIN-LEFT: 18px\">";
 
 bool Contains(std::string_view text, std::string_view word) {

@@ -23,6 +23,9 @@ inline constexpr int kYahooEngineTag = 1;     // "类似网页"
 inline constexpr int kBingEngineTag = 6;      // "缓存页"
 inline constexpr int kListingEngineTag = 11;  // page source, listing markup
 
+// The marker after each result of the other engines and of crawled pages.
+inline constexpr std::string_view kSnapshotMarker = "\xBF\xEC\xD5\xD5";  // 快照
+
 // Harvests a page of the engine browser `engineTag` (1..11) or of the test
 // browser (0): page files and their jobs, links, delimited text, double-byte and
 // single-byte characters, contact records, in this order.
