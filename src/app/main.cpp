@@ -10,6 +10,7 @@
 #include "app/desktop_integration.h"
 #include "app/guarded_application.h"
 #include "app/main_window.h"
+#include "app/termination_signals.h"
 #include "browser/webengine_browser_factory.h"
 #include "common/event_pump.h"
 
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
   QApplication::setStyle("Fusion");
   try {
     sarvex::SetEventPump([] { QCoreApplication::processEvents(); });
+    sarvex::ExitEventLoopOnTerminationSignals();
     const sarvex::PrivateRunFolder runFolder;
     sarvex::WebEngineBrowserFactory browsers(
         sarvex::WebEngineBrowserFactory::DefaultStorageFolder());

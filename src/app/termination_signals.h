@@ -1,0 +1,11 @@
+#pragma once
+// A program asked to end by a signal (SIGTERM, SIGINT, SIGHUP: logout, Ctrl+C,
+// a closed terminal) leaves its event loop in order, as the tray's "关闭" does,
+// so that the run's temporary page files are removed on the way out.
+
+namespace sarvex {
+
+// Call once, on the interface thread, after the application object exists.
+void ExitEventLoopOnTerminationSignals();
+
+}  // namespace sarvex
