@@ -13,8 +13,8 @@ class MessageService {
   virtual ~MessageService() = default;
   // A message with an OK button. GBK text.
   virtual void Inform(std::string_view text) = 0;
-  // A yes/no question; true for yes. GBK text.
-  virtual bool Ask(std::string_view text) = 0;
+  // A yes/no question under its own title; true for yes. GBK texts.
+  virtual bool Ask(std::string_view title, std::string_view text) = 0;
 };
 
 // Message boxes over a window, titled with the application's name.
@@ -22,7 +22,7 @@ class BoxMessageService : public MessageService {
  public:
   explicit BoxMessageService(QWidget* owner) : owner_(owner) {}
   void Inform(std::string_view text) override;
-  bool Ask(std::string_view text) override;
+  bool Ask(std::string_view title, std::string_view text) override;
 
  private:
   QWidget* owner_;

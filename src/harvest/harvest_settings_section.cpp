@@ -177,7 +177,8 @@ void HarvestSettingsSection::suiCheckSaveClick() {
     if (!suiCheckSave_->isChecked()) return;
     std::error_code error;
     if (!std::filesystem::exists(dataFile_, error)) return;
-    if (!messages_.Ask(AskToEmptyHarvestFile(dataFile_).text)) return;
+    const HarvestFileQuestion question = AskToEmptyHarvestFile(dataFile_);
+    if (!messages_.Ask(question.title, question.text)) return;
     if (!std::filesystem::remove(dataFile_, error) && error) {
       messages_.Inform(Gbk("无法删除文件 ") + Utf8ToGbk(dataFile_.string()) + ": " +
                        Utf8ToGbk(error.message()));

@@ -289,7 +289,8 @@ void KeywordAutomation::cbKeyWordClick() {
 void KeywordAutomation::OfferToEmptyHarvestFile() {
   const std::filesystem::path harvestFile = services_.dataFolder / kHarvestFileName;
   if (!std::filesystem::exists(harvestFile) || !services_.messages) return;
-  if (!services_.messages->Ask(AskToEmptyHarvestFile(harvestFile).text)) return;
+  const HarvestFileQuestion question = AskToEmptyHarvestFile(harvestFile);
+  if (!services_.messages->Ask(question.title, question.text)) return;
   // The file is removed only once its copy is written; a failure leaves it be.
   const HarvestBackupResult result =
       BackUpAndRemoveHarvestFile(services_.dataFolder, std::chrono::system_clock::now());

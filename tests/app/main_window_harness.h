@@ -12,21 +12,9 @@
 #include "app/message_service.h"
 #include "support/fake_browser.h"
 #include "support/fixtures.h"
+#include "support/recording_messages.h"
 
 namespace sarvex::test {
-
-// Keeps the messages instead of showing boxes.
-class RecordingMessages : public MessageService {
- public:
-  void Inform(std::string_view text) override { informed.emplace_back(text); }
-  bool Ask(std::string_view text) override {
-    asked.emplace_back(text);
-    return answer;
-  }
-  std::vector<std::string> informed;
-  std::vector<std::string> asked;
-  bool answer = true;
-};
 
 class MainWindowHarness {
  public:

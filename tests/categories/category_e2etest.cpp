@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "app/main_window_harness.h"
+#include "app/end_to_end_window.h"
 #include "browser/webengine_browser_factory.h"
 #include "categories/category_pages.h"
 #include "common/codepage.h"
@@ -23,48 +23,16 @@ namespace {
 
 constexpr int kSoftPage = 9;  // "软件": thirteen sites, one in escaped GBK, two with text after
 
-class CategoryEndToEndTest : public ::testing::Test {
+class CategoryEndToEndTest : public EndToEndWindowTest {
  protected:
-  static void SetUpTestSuite() {
-    server_ = new FixtureServer;
-    browsers_ = new WebEngineBrowserFactory(QString());  // off the record
-  }
-  static void TearDownTestSuite() {
-    delete browsers_;
-    delete server_;
-  }
-
   void SetUp() override {
-    server_->ClearRequests();
-    MainWindowSetup setup;
-    setup.paths = {dir_ / "settings.db", dir_ / "data", dir_ / "tmp"};
-    std::filesystem::create_directories(setup.paths.tempFolder);
-    setup.browserFactory = browsers_;
-    setup.messages = &messages_;
-    window_ = std::make_unique<TFMain>(std::move(setup));
+    EndToEndWindowTest::SetUp();
+    window_ = std::make_unique<TFMain>(Setup(false));
     window_->Categories().SetSiteHost(server_->Host().toStdString());
     window_->show();
   }
-  void TearDown() override { window_.reset(); }
-
-  static std::vector<std::string> Targets() {
-    std::vector<std::string> targets;
-    for (const RecordedRequest& request : server_->Requests()) {
-      targets.push_back(request.target.toStdString());
-    }
-    return targets;
-  }
   CategoryForm* Form() const { return window_->Categories().CurrentCategoryForm(); }
-
-  static FixtureServer* server_;
-  static WebEngineBrowserFactory* browsers_;
-  ScratchDir dir_;
-  RecordingMessages messages_;
-  std::unique_ptr<TFMain> window_;
 };
-
-FixtureServer* CategoryEndToEndTest::server_ = nullptr;
-WebEngineBrowserFactory* CategoryEndToEndTest::browsers_ = nullptr;
 
 TEST_F(CategoryEndToEndTest, SearchSendsEverySiteToItsAddressAndTurnsTheirPages) {
   window_->LowerPages()->setCurrentIndex(kSoftPage);

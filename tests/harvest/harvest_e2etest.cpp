@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "app/main_window_harness.h"
+#include "app/end_to_end_window.h"
 #include "browser/webengine_browser_factory.h"
 #include "common/codepage.h"
 #include "common/line_file.h"
@@ -29,38 +29,15 @@ namespace {
 
 constexpr int kLoadMs = 90000;
 
-class HarvestEndToEndTest : public ::testing::Test {
+class HarvestEndToEndTest : public EndToEndWindowTest {
  protected:
-  static void SetUpTestSuite() {
-    server_ = new FixtureServer;
-    browsers_ = new WebEngineBrowserFactory(QString());  // off the record
-  }
-  static void TearDownTestSuite() {
-    delete browsers_;
-    delete server_;
-  }
-
   void SetUp() override {
-    server_->ClearRequests();
-    MainWindowSetup setup;
-    setup.paths = {dir_ / "settings.db", dir_ / "data", dir_ / "tmp"};
-    std::filesystem::create_directories(setup.paths.tempFolder);
-    setup.browserFactory = browsers_;
-    setup.messages = &messages_;
-    for (int n = 1; n <= SearchEngineTable::kEngineCount; ++n) {
-      setup.engines.SetHost(n, server_->Host().toStdString());
-    }
-    window_ = std::make_unique<TFMain>(std::move(setup));
+    EndToEndWindowTest::SetUp();
+    window_ = std::make_unique<TFMain>(Setup());
     window_->Harvest().SetFileDialogs(dialogs_);
     window_->show();
   }
 
-  void TearDown() override { window_.reset(); }
-
-  template <typename T>
-  T* Find(const char* name) const {
-    return window_->findChild<T*>(QString::fromUtf8(name));
-  }
   void Tick(const char* name) {
     if (!Find<QCheckBox>(name)->isChecked()) Find<QCheckBox>(name)->click();
   }
@@ -79,16 +56,8 @@ class HarvestEndToEndTest : public ::testing::Test {
     return document && document->address.find(addressPart) != std::string::npos;
   }
 
-  static FixtureServer* server_;
-  static WebEngineBrowserFactory* browsers_;
-  ScratchDir dir_;
-  RecordingMessages messages_;
   ScriptedFileDialogs dialogs_;
-  std::unique_ptr<TFMain> window_;
 };
-
-FixtureServer* HarvestEndToEndTest::server_ = nullptr;
-WebEngineBrowserFactory* HarvestEndToEndTest::browsers_ = nullptr;
 
 TEST_F(HarvestEndToEndTest, ASearchWithContactsFillsTheListAndExportsTheExpectedCsv) {
   server_->Route("^/s\\?wd=contacts$", "harvest_contacts");

@@ -19,21 +19,10 @@
 #include "keywords/harvest_file_backup.h"
 #include "keywords/keyword_automation.h"
 #include "support/fixtures.h"
+#include "support/recording_messages.h"
 
 namespace sarvex::test {
 namespace {
-
-class Answers : public MessageService {
- public:
-  void Inform(std::string_view text) override { informed.emplace_back(text); }
-  bool Ask(std::string_view text) override {
-    asked.emplace_back(text);
-    return answer;
-  }
-  std::vector<std::string> informed;
-  std::vector<std::string> asked;
-  bool answer = true;
-};
 
 class KeywordAutomationTest : public ::testing::Test {
  protected:
@@ -70,7 +59,7 @@ class KeywordAutomationTest : public ::testing::Test {
   void Tick() { section->tKeyWorkTimer(); }
 
   ScratchDir dir;
-  Answers messages;
+  RecordingMessages messages;
   std::unique_ptr<KeywordAutomation> section;
   std::string keyword;
   std::vector<std::string> keywordsSet;
@@ -211,6 +200,7 @@ TEST_F(KeywordAutomationTest, HarvestFileIsBackedUpBeforeItIsDeletedOnYes) {
   ASSERT_EQ(messages.asked.size(), 1u);
   EXPECT_EQ(messages.asked[0],
             Gbk("提示的文件") + (dir / "data.txt").string() + Gbk("已经存在!是否清空?"));
+  EXPECT_EQ(messages.askedTitles[0], Gbk("提示"));
   EXPECT_FALSE(std::filesystem::exists(dir / "data.txt"));
   std::vector<std::filesystem::path> backups;
   for (const auto& entry : std::filesystem::directory_iterator(dir.path()))

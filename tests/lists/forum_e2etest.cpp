@@ -15,16 +15,10 @@
 #include "lists/forum_window.h"
 #include "support/fixture_server.h"
 #include "support/fixtures.h"
+#include "support/recording_messages.h"
 
 namespace sarvex::test {
 namespace {
-
-class NoMessages : public MessageService {
- public:
-  void Inform(std::string_view text) override { informed.emplace_back(text); }
-  bool Ask(std::string_view) override { return false; }
-  std::vector<std::string> informed;
-};
 
 // The fields of a form-encoded body in order, values as raw bytes.
 std::vector<std::pair<std::string, std::string>> FormFields(const QByteArray& body) {
@@ -45,7 +39,7 @@ TEST(ForumEndToEndTest, PostReachesTheForumWithTheExactSubjectAndTable) {
   std::filesystem::create_directories(dir / "tmp");
   SettingsStore settings(dir / "settings.db");
   ASSERT_TRUE(settings.WriteSetting("Host", server.Host().toStdString(), "\\SOFTWARE\\Tolm\\BBS"));
-  NoMessages messages;
+  RecordingMessages messages;
   TFBBS forum({&settings, &browsers, &messages, dir / "tmp", [] { return Gbk("关键字"); }});
 
   ContactRecord a;

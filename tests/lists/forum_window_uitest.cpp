@@ -18,16 +18,10 @@
 #include "lists/forum_window.h"
 #include "support/fake_browser.h"
 #include "support/fixtures.h"
+#include "support/recording_messages.h"
 
 namespace sarvex::test {
 namespace {
-
-class Messages : public MessageService {
- public:
-  void Inform(std::string_view text) override { informed.emplace_back(text); }
-  bool Ask(std::string_view) override { return true; }
-  std::vector<std::string> informed;
-};
 
 ContactRecord Contact(const std::string& company, const std::string& phone) {
   ContactRecord r;
@@ -58,7 +52,7 @@ class ForumWindowTest : public ::testing::Test {
   ScratchDir dir;
   SettingsStore settings{dir / "settings.db"};
   FakeBrowserFactory browsers;
-  Messages messages;
+  RecordingMessages messages;
   std::string keyword = Gbk("公司");
   std::unique_ptr<TFBBS> forum;
 };

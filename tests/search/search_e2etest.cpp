@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "app/main_window_harness.h"
+#include "app/end_to_end_window.h"
 #include "browser/webengine_browser_factory.h"
 #include "common/codepage.h"
 #include "support/fixture_server.h"
@@ -21,50 +21,17 @@ namespace {
 // Generous: eleven browser processes may start at once on a busy machine.
 constexpr int kLoadMs = 60000;
 
-class SearchEndToEndTest : public ::testing::Test {
+class SearchEndToEndTest : public EndToEndWindowTest {
  protected:
-  static void SetUpTestSuite() {
-    server_ = new FixtureServer;
-    browsers_ = new WebEngineBrowserFactory(QString());  // off the record
-  }
-  static void TearDownTestSuite() {
-    delete browsers_;
-    delete server_;
-  }
-
   void SetUp() override {
-    server_->ClearRequests();
-    MainWindowSetup setup;
-    setup.paths = {dir_ / "settings.db", dir_ / "data", dir_ / "tmp"};
-    std::filesystem::create_directories(setup.paths.tempFolder);
-    setup.browserFactory = browsers_;
-    setup.messages = &messages_;
-    for (int n = 1; n <= SearchEngineTable::kEngineCount; ++n) {
-      setup.engines.SetHost(n, server_->Host().toStdString());
-    }
-    window_ = std::make_unique<TFMain>(std::move(setup));
+    EndToEndWindowTest::SetUp();
+    window_ = std::make_unique<TFMain>(Setup());
     window_->show();
-  }
-
-  void TearDown() override { window_.reset(); }
-
-  template <typename T>
-  T* Find(const char* name) const {
-    return window_->findChild<T*>(QString::fromUtf8(name));
   }
 
   void Search(const QString& keyword, const char* button) {
     Find<QComboBox>("theKey")->setEditText(keyword);
     Find<QPushButton>(button)->click();
-  }
-
-  // Requests for the engines' pages (the banner is a local file).
-  static std::vector<std::string> Targets() {
-    std::vector<std::string> targets;
-    for (const RecordedRequest& request : server_->Requests()) {
-      targets.push_back(request.target.toStdString());
-    }
-    return targets;
   }
 
   bool TabVisible(int n) const {
@@ -76,16 +43,7 @@ class SearchEndToEndTest : public ::testing::Test {
     const auto document = window_->EngineBrowser(n)->Document();
     return document && document->address.find(addressPart) != std::string::npos;
   }
-
-  static FixtureServer* server_;
-  static WebEngineBrowserFactory* browsers_;
-  ScratchDir dir_;
-  RecordingMessages messages_;
-  std::unique_ptr<TFMain> window_;
 };
-
-FixtureServer* SearchEndToEndTest::server_ = nullptr;
-WebEngineBrowserFactory* SearchEndToEndTest::browsers_ = nullptr;
 
 TEST_F(SearchEndToEndTest, EachEngineReceivesItsPathAndQuery) {
   Search("a b&c", "suiButton2");
