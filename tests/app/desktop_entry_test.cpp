@@ -10,6 +10,7 @@
 
 #include "common/line_file.h"
 #include "support/fixtures.h"
+#include "support/scoped_env.h"
 
 namespace sarvex::test {
 namespace {
@@ -19,30 +20,6 @@ std::string Read(const std::filesystem::path& path) {
   EXPECT_TRUE(ReadWholeFile(path, bytes)) << path;
   return bytes;
 }
-
-// Sets an environment variable for the life of the object.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value) {
-      setenv(name, value, 1);
-    } else {
-      unsetenv(name);
-    }
-  }
-  ~ScopedEnv() {
-    if (old_) {
-      setenv(name_, old_->c_str(), 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 TEST(DesktopEntryTest, ExecQuotesThePathAndEscapesWhatQuotingAndFieldCodesTake) {
   const std::pair<const char*, const char*> cases[] = {

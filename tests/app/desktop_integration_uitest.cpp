@@ -17,6 +17,7 @@
 #include "app/settings_store.h"
 #include "common/codepage.h"
 #include "common/line_file.h"
+#include "support/scoped_env.h"
 
 namespace sarvex::test {
 namespace {
@@ -24,25 +25,6 @@ namespace {
 namespace fs = std::filesystem;
 
 // Points an environment variable at a test folder for the life of the object.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const std::string& value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    setenv(name, value.c_str(), 1);
-  }
-  ~ScopedEnv() {
-    if (old_) {
-      setenv(name_, old_->c_str(), 1);
-    } else {
-      unsetenv(name_);
-    }
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
-
 std::string FileText(const fs::path& path) {
   std::string bytes;
   EXPECT_TRUE(ReadWholeFile(path, bytes)) << path;
