@@ -26,6 +26,16 @@ struct PageSnapshot {
   std::string bodyHtml;  // body outer HTML
   std::string bodyText;  // body outer text
   std::vector<PageLink> links;  // document order
+  // The text of each element matched by the browser's result-block selectors
+  // (SetResultBlockSelectors), outermost matches only, in document order.
+  std::vector<std::string> resultBlocks;
+  bool resultBlockSelectorsInvalid = false;  // the engine could not read the selectors
+};
+
+// Why a navigation gave no document.
+enum class PageFailure {
+  Unreachable,  // the address could not be loaded (name not found, refused, timeout, ...)
+  Unreadable,   // the page loaded, but its document could not be read
 };
 
 class Browser {
@@ -51,6 +61,13 @@ class Browser {
   // `text` (byte-wise on GBK), as a user's click would. Nothing when no document.
   virtual void ClickElementsByText(std::string_view text) = 0;
 
+  // A CSS selector list matching one search result of the pages this browser
+  // shows; each matched element's text goes into PageSnapshot::resultBlocks.
+  // Empty (the default): no result blocks. A selector the engine cannot read
+  // matches nothing.
+  void SetResultBlockSelectors(std::string selectors) { resultBlockSelectors_ = std::move(selectors); }
+  const std::string& ResultBlockSelectors() const { return resultBlockSelectors_; }
+
   // Turns the body's scroll bars off (the banner).
   virtual void HideScrollBars() = 0;
 
@@ -59,14 +76,19 @@ class Browser {
   // limit ignores it.
   virtual void SetLocalPagesReachWeb(bool /*allow*/) {}
 
-  // Events. Document complete carries the document as read at completion.
+  // Events. Document complete carries the document as read at completion; it
+  // stays valid and unchanged for the whole call, even when a handler makes the
+  // browser navigate. A navigation that gives no document raises load failed
+  // instead, with the reason (GBK); the status text has said it already.
   std::function<void(Browser&, const PageSnapshot&)> onDocumentComplete;
+  std::function<void(Browser&, PageFailure, std::string_view reason)> onLoadFailed;
   std::function<void(Browser&, std::string_view text)> onStatusTextChange;
   std::function<void(Browser&, int progress, int maximum)> onProgressChange;
   std::function<void(Browser&, std::string_view property)> onPropertyChange;
 
  private:
   int tag_ = 0;
+  std::string resultBlockSelectors_;
 };
 
 }  // namespace sarvex

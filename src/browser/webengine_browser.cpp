@@ -22,6 +22,14 @@ constexpr quint32 kScriptWorld = QWebEngineScript::ApplicationWorld;
 
 }  // namespace
 
+QString LoadErrorText(const QWebEngineLoadingInfo& info) {
+  QString text = info.errorString();
+  if (info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain) {
+    text = QStringLiteral("HTTP %1 %2").arg(info.errorCode()).arg(text);
+  }
+  return text.isEmpty() ? QStringLiteral("错误 %1").arg(info.errorCode()) : text;
+}
+
 QUrl NavigationUrl(const QString& address) {
   const QString text = address.trimmed();
   if (text.startsWith(QLatin1Char('/'))) return QUrl::fromLocalFile(text);
@@ -79,7 +87,7 @@ void WebEngineBrowser::MakeView() {
         // that cannot be loaded at all never completes: the engine's error page
         // is not the site's and must not be harvested.
         if (info.isErrorPage()) {
-          LoadFailed();
+          LoadFailed(PageFailure::Unreachable, LoadErrorText(info));
         } else {
           LoadFinished();
         }
@@ -89,6 +97,15 @@ void WebEngineBrowser::MakeView() {
         break;
     }
   });
+  // A page too big for the engine's own process ends that process: whatever was
+  // under way gives no document, and the user hears why.
+  connect(page_, &QWebEnginePage::renderProcessTerminated, this,
+          [this](QWebEnginePage::RenderProcessTerminationStatus status, int code) {
+            if (status == QWebEnginePage::NormalTerminationStatus) return;
+            ++loads_;  // answers still due from the ended process are dropped
+            LoadFailed(PageFailure::Unreadable,
+                       QStringLiteral("浏览器的页面进程意外结束（%1）").arg(code));
+          });
   connect(page_, &QWebEnginePage::loadProgress, this, [this](int progress) {
     Raise([&] {
       if (auto handler = onProgressChange) handler(*this, progress, 100);
@@ -135,24 +152,45 @@ void WebEngineBrowser::LoadFinished() {
   RaiseStatusText(QStringLiteral("完成"));
   if (alive.expired()) return;  // a status handler destroyed this browser
   const quint64 load = loads_;
-  page_->runJavaScript(SnapshotScript(hideScrollBars_), kScriptWorld,
-                       [this, alive, load](const QVariant& answer) {
-                         if (!alive.expired()) DocumentRead(answer, load);
+  // Answers for an earlier load are dropped: the page has moved on and its own
+  // completion follows.
+  auto run = [this, alive, load](const QString& script,
+                                 std::function<void(const QVariant&)> answer) {
+    if (alive.expired() || load != loads_) return;
+    page_->runJavaScript(script, kScriptWorld,
+                         [this, alive, load, answer = std::move(answer)](const QVariant& value) {
+                           if (!alive.expired() && load == loads_) answer(value);
+                         });
+  };
+  SnapshotReader::Read(run, hideScrollBars_, FromGbk(ResultBlockSelectors()), snapshotSizes_,
+                       [this](std::optional<PageSnapshot> page, const QString& problem) {
+                         if (page) {
+                           DocumentRead(std::make_shared<const PageSnapshot>(std::move(*page)));
+                         } else {
+                           LoadFailed(PageFailure::Unreadable, problem);
+                         }
                        });
 }
 
-void WebEngineBrowser::LoadFailed() {
+void WebEngineBrowser::LoadFailed(PageFailure failure, const QString& reason) {
   document_.reset();
-  RaiseStatusText(QStringLiteral("完成"));
+  std::weak_ptr<char> alive = lifetime_;
+  RaiseStatusText((failure == PageFailure::Unreachable ? QStringLiteral("无法打开网页：")
+                                                       : QStringLiteral("网页已打开，但无法读取：")) +
+                  reason);
+  if (alive.expired()) return;
+  const std::string gbk = ToGbk(reason);
+  Raise([&] {
+    if (auto handler = onLoadFailed) handler(*this, failure, gbk);
+  });
 }
 
-void WebEngineBrowser::DocumentRead(const QVariant& answer, quint64 load) {
-  if (load != loads_) return;  // the page has moved on; its own completion follows
-  std::optional<PageSnapshot> snapshot = ReadSnapshot(answer);
-  if (!snapshot) return;
-  document_ = *snapshot;
+void WebEngineBrowser::DocumentRead(std::shared_ptr<const PageSnapshot> page) {
+  // Kept by this call while the handlers run: they may navigate, replacing
+  // document_, and still read the page they were given.
+  document_ = page;
   Raise([&] {
-    if (auto handler = onDocumentComplete) handler(*this, *snapshot);
+    if (auto handler = onDocumentComplete) handler(*this, *page);
   });
 }
 

@@ -9,8 +9,10 @@
 #include <optional>
 
 #include "browser/browser.h"
+#include "browser/snapshot_reader.h"
 
 class QUrl;
+class QWebEngineLoadingInfo;
 class QWebEngineView;
 
 namespace sarvex {
@@ -26,10 +28,15 @@ class WebEngineBrowser : public QWidget, public Browser {
   void Navigate(std::string_view address) override;
   void SetSilent(bool silent) override;
   bool Silent() const override { return silent_; }
-  std::optional<PageSnapshot> Document() const override { return document_; }
+  std::optional<PageSnapshot> Document() const override {
+    return document_ ? std::optional<PageSnapshot>(*document_) : std::nullopt;
+  }
   void ClickElementsByText(std::string_view text) override;
   void HideScrollBars() override;
   void SetLocalPagesReachWeb(bool allow) override;
+
+  // How much of a page is read per script call (tests read in small slices).
+  void SetSnapshotSizes(const SnapshotSizes& sizes) { snapshotSizes_ = sizes; }
 
   // Whether the engine view has been made (it is on the first navigation).
   bool HasRenderer() const { return view_ != nullptr; }
@@ -37,8 +44,8 @@ class WebEngineBrowser : public QWidget, public Browser {
  private:
   void MakeView();
   void LoadFinished();
-  void LoadFailed();
-  void DocumentRead(const QVariant& answer, quint64 load);
+  void LoadFailed(PageFailure failure, const QString& reason);
+  void DocumentRead(std::shared_ptr<const PageSnapshot> page);
   void RaiseStatusText(const QString& text);
   void Raise(const std::function<void()>& call);
 
@@ -48,7 +55,8 @@ class WebEngineBrowser : public QWidget, public Browser {
   bool silent_ = false;
   bool hideScrollBars_ = false;
   bool localPagesReachWeb_ = false;
-  std::optional<PageSnapshot> document_;
+  SnapshotSizes snapshotSizes_;
+  std::shared_ptr<const PageSnapshot> document_;
   // Counts loads started: a document read for an earlier load is dropped.
   quint64 loads_ = 0;
   // Depth of handlers being called: a handler may destroy this browser.
@@ -60,5 +68,8 @@ class WebEngineBrowser : public QWidget, public Browser {
 // The address a navigation goes to: a local file path or a file: address as a
 // file, an address without a scheme as a web address, anything else as given.
 QUrl NavigationUrl(const QString& address);
+
+// Why a load failed, as the engine tells it (an HTTP status with its number).
+QString LoadErrorText(const QWebEngineLoadingInfo& info);
 
 }  // namespace sarvex

@@ -3,6 +3,7 @@
 #include <unicode/ucnv.h>
 #include <unicode/ustring.h>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 
@@ -54,6 +55,24 @@ std::string Utf16ToGbk(std::u16string_view utf16) {
                                     static_cast<int32_t>(utf16.size()), &status);
   out.resize(U_SUCCESS(status) ? static_cast<std::size_t>(n) : 0);
   return out;
+}
+
+namespace {
+
+bool IsUnmappedWebSpace(char16_t c) {
+  return c == u'\u00A0' || (c >= u'\u2000' && c <= u'\u200A') || c == u'\u202F' ||
+         c == u'\u205F';
+}
+
+}  // namespace
+
+std::string WebTextToGbk(std::u16string_view utf16) {
+  const auto space = std::find_if(utf16.begin(), utf16.end(), IsUnmappedWebSpace);
+  if (space == utf16.end()) return Utf16ToGbk(utf16);
+  std::u16string spaced(utf16);
+  std::replace_if(spaced.begin() + (space - utf16.begin()), spaced.end(), IsUnmappedWebSpace,
+                  u' ');
+  return Utf16ToGbk(spaced);
 }
 
 std::string GbkToUtf8(std::string_view gbk) {

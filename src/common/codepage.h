@@ -17,6 +17,12 @@ std::string Utf8ToGbk(std::string_view utf8);
 std::u16string GbkToUtf16(std::string_view gbk);
 std::string Utf16ToGbk(std::u16string_view utf16);
 
+// Text read from a web page, as GBK: as Utf16ToGbk, except that the Unicode
+// spaces GBK has no place for (no-break space from "&nbsp;", the typographic
+// spaces U+2000..U+200A, U+202F and U+205F) become an ASCII space instead of "?".
+// Pages put them everywhere between a label and its value.
+std::string WebTextToGbk(std::u16string_view utf16);
+
 // Writes a literal of UTF-8 source text as GBK; for tests and built-in texts.
 inline std::string Gbk(std::string_view utf8) { return Utf8ToGbk(utf8); }
 

@@ -9,5 +9,7 @@ namespace sarvex {
 
 QString FromGbk(std::string_view gbk);
 std::string ToGbk(const QString& text);
+// Text read from a web page: Unicode spaces GBK lacks become ASCII spaces.
+std::string WebToGbk(const QString& text);
 
 }  // namespace sarvex

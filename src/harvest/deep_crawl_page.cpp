@@ -235,10 +235,9 @@ void DeepCrawlPage::CppWebBrowser1DocumentComplete(Browser& sender, const PageSn
   Guarded("CppWebBrowser1DocumentComplete", [&] {
     if (cbStop_->isChecked()) return;
     lUrl_->setText(FromGbk(page.address));
-    // Kept whole while events run inside the step: the browser may move on.
-    const PageSnapshot snapshot = page;
+    // The page stays as it is for the whole call, whatever events run inside.
     const std::optional<std::string> next =
-        CrawlStep(snapshot, options_(), Filters(), cbNext_->isChecked(), files_, sink_, lists_);
+        CrawlStep(page, options_(), Filters(), cbNext_->isChecked(), files_, sink_, lists_);
     if (next) sender.Navigate(*next);
   });
 }

@@ -46,6 +46,7 @@ HarvestCommandResult ParseHarvestCommand(const std::vector<std::string>& args) {
       {"--content", [&] { o.saveContent = p.sawPageFiles = true; }},
       {"--crawl", [&] { c.crawl = true; }},
       {"--gbk", [&] { c.gbkOutput = true; }},
+      {"--verbose", [&] { c.verbose = true; }},
       {"--help", [&] { c.help = true; }},
       {"-h", [&] { c.help = true; }},
   };
@@ -108,6 +109,17 @@ HarvestCommandResult ParseHarvestCommand(const std::vector<std::string>& args) {
        [&](const std::string& v) -> std::string {
          return ParseInt(v, 1, 1000000, c.maxPages) ? ""
                                                     : "--max-pages takes a number of at least 1";
+       }},
+      {"--max-time",
+       [&](const std::string& v) -> std::string {
+         return ParseInt(v, 1, 31 * 24 * 3600, c.maxSeconds)
+                    ? ""
+                    : "--max-time takes seconds, at least 1";
+       }},
+      {"--block-selector",
+       [&](const std::string& v) -> std::string {
+         c.blockSelectors = Utf8ToGbk(v);
+         return {};
        }},
       {"--timeout",
        [&](const std::string& v) -> std::string {
@@ -187,6 +199,8 @@ HarvestCommandResult ParseHarvestCommand(const std::vector<std::string>& args) {
     if (c.inputs.size() != 1) return {std::nullopt, "--crawl takes one start address"};
   } else if (c.maxPages != 0) {
     return {std::nullopt, "--max-pages belongs to --crawl"};
+  } else if (c.maxSeconds != 0) {
+    return {std::nullopt, "--max-time belongs to --crawl"};
   }
   // As on the settings page: switching an extraction on saves both page files
   // unless the page files were chosen.
@@ -205,7 +219,7 @@ as the settings page "设置" would, and writes the harvested lines to standard
 output (UTF-8, one per line) and the contact records as the contact list's CSV.
 
 What is harvested (all off unless given):
-  --links                  the page's links, lower-cased ("同时提取链接")
+  --links                  the page's links, as the page has them ("同时提取链接")
   --include WORD           a link must contain WORD; give it up to twice ("含有的字串")
   --exclude WORD           with an include word, a link must not contain WORD; up to
                            twice; replaces the defaults "google" and "search"
@@ -221,14 +235,21 @@ What is harvested (all off unless given):
   --max-digits N           runs must be shorter than N, 0 to 100 (default 14)
   --contacts               contact records ("提取联系方式")
   --engine-tag N           cut contact blocks as the result pages of engine N do,
-                           0 to 11 (default 0, the test address: "快照")
+                           0 to 11 (default 0, the test address: "快照"); a page
+                           without the engine's marker is cut into the results
+                           the engine's built-in selectors match, when at least two
+  --block-selector CSS     CSS selectors of one result, for any page (crawled pages
+                           too), instead of the engine's
   --source, --content      save the page source / the page text to page files; the
                            e-mail, digit and per-line steps run over these files.
                            When neither is given and anything is harvested, both are.
 
 Deep crawl:
   --crawl                  follow links from the start address (http and https only)
-  --max-pages N            stop after N pages (required with --crawl)
+  --max-pages N            stop after N pages, those that fail to load included
+                           (required with --crawl)
+  --max-time SECONDS       start no page after this long; a page under way may take
+                           its --timeout at most (default: no bound)
   --k1 WORD, --k2 WORD     links must contain these (lower-cased; default k1 "baidu")
   --k3 WORD, --k4 WORD     links must not contain these (default "velmar")
   --link-text WORD         as above, for the links to follow
@@ -240,10 +261,13 @@ Output:
   --csv FILE               write the contact records to FILE as the "csv" export
                            does (GBK); "-" writes them to standard output
   --timeout SECONDS        wait this long for each page (default 30)
+  --verbose                let the browser engine's own messages through
   --help                   this text
 
-Words are given in UTF-8 and matched as GBK. The exit status is 0 when at least
-one page was loaded, 1 when none could be, 2 for a bad command line.
+Words are given in UTF-8 and matched as GBK. Addresses start with http:// or
+https://; anything else is a local file. The exit status is 0 when at least one
+page was loaded, 1 when none could be or the output could not be written, 2 for
+a bad command line.
 )HELP";
 }
 

@@ -23,6 +23,11 @@ struct HarvestCommand {
   std::string csvFile;      // contacts as the export's CSV; "-" for standard output
   bool gbkOutput = false;   // lines on standard output as GBK instead of UTF-8
   int timeoutSeconds = 30;  // for each page to load
+  int maxSeconds = 0;       // with crawl: stop starting pages after this long; 0: no bound
+  // CSS selectors of one result (PageSnapshot::resultBlocks): given, or those
+  // of --engine-tag's engine.
+  std::optional<std::string> blockSelectors;
+  bool verbose = false;  // the browser engine's own messages on standard error
   bool help = false;
 };
 

@@ -10,6 +10,7 @@
 #include "app/status_panel_bar.h"
 #include "browser/browser.h"
 #include "browser/browser_factory.h"
+#include "common/codepage.h"
 #include "harvest/deep_crawl_page.h"
 #include "harvest/harvest_job_runner.h"
 #include "harvest/harvest_settings_section.h"
@@ -99,6 +100,13 @@ void HarvestRegion::BuildResultPages(TFMain& window) {
   testBrowser_->onDocumentComplete = [this](Browser& sender, const PageSnapshot& page) {
     w2DocumentComplete(sender, page);
   };
+  // The test address has no status panel of its own: why it gave nothing goes
+  // to the first one, where the harvest's notices go.
+  testBrowser_->onLoadFailed = [&status = services.status](Browser&, PageFailure,
+                                                           std::string_view reason) {
+    Guarded("CppWebBrowser2LoadFailed",
+            [&] { status.SetPanelText(0, Gbk("测试网址：") + std::string(reason)); });
+  };
 }
 
 void HarvestRegion::SetFileDialogs(FileDialogs& dialogs) {
@@ -112,9 +120,8 @@ void HarvestRegion::EmitHarvestLine(std::string line) {
 
 void HarvestRegion::w2DocumentComplete(Browser& sender, const PageSnapshot& page) {
   Guarded("w2DocumentComplete", [&] {
-    // Kept whole while events run inside the harvest: the browser may move on.
-    const PageSnapshot snapshot = page;
-    HarvestResultPage(snapshot, sender.Tag(), options_->Options(), files_, *sink_);
+    // The page stays as it is for the whole call, whatever events run inside.
+    HarvestResultPage(page, sender.Tag(), options_->Options(), files_, *sink_);
   });
 }
 

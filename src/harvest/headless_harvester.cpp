@@ -1,9 +1,11 @@
 #include "harvest/headless_harvester.h"
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
 #include <QWidget>
 #include <deque>
+#include <exception>
 #include <filesystem>
 #include <vector>
 
@@ -17,15 +19,30 @@
 #include "harvest/page_harvester.h"
 #include "lists/contact_export.h"
 #include "lists/contact_list.h"
+#include "search/result_page_layouts.h"
 
 namespace sarvex {
 namespace {
 
-// After the browser says a load is over, the document follows at once unless
-// the address could not be loaded at all.
-constexpr int kDocumentGraceMs = 5000;
-
 std::string Prefix() { return "sarvex-harvest: "; }
+
+bool IsWebAddress(const std::string& input) {
+  const std::string lower = LowerAscii(input);
+  return lower.rfind("http://", 0) == 0 || lower.rfind("https://", 0) == 0;
+}
+
+// Why `file` cannot be written to, or empty when it may be: its folder must exist
+// (nothing is made on the user's behalf) and it must not be a folder itself.
+std::string OutputProblem(const std::string& file) {
+  std::error_code error;
+  const std::filesystem::path path(file);
+  if (std::filesystem::is_directory(path, error)) return file + " is a folder";
+  const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
+  if (!std::filesystem::is_directory(folder, error)) {
+    return "the folder " + folder.string() + " does not exist";
+  }
+  return {};
+}
 
 }  // namespace
 
@@ -72,9 +89,17 @@ HeadlessHarvester::HeadlessHarvester(HarvestCommand command, BrowserFactory& bro
 HeadlessHarvester::~HeadlessHarvester() { delete host_; }
 
 std::optional<std::string> HeadlessHarvester::AddressOf(const std::string& input) {
-  if (input.find("://") != std::string::npos) return Utf8ToGbk(input);
+  if (IsWebAddress(input)) return Utf8ToGbk(input);
+  if (input.find("://") != std::string::npos) {
+    err_ << Prefix() << "cannot load " << input << ": only http:// and https:// addresses\n";
+    return std::nullopt;
+  }
   std::error_code error;
   const std::filesystem::path path(input);
+  if (std::filesystem::is_directory(path, error)) {
+    err_ << Prefix() << "cannot load " << input << ": it is a folder\n";
+    return std::nullopt;
+  }
   if (std::filesystem::is_regular_file(path, error)) {
     return Utf8ToGbk(std::filesystem::absolute(path, error).string());
   }
@@ -83,44 +108,53 @@ std::optional<std::string> HeadlessHarvester::AddressOf(const std::string& input
   return std::nullopt;
 }
 
-std::optional<PageSnapshot> HeadlessHarvester::Load(const std::string& input) {
+bool HeadlessHarvester::Load(const std::string& input, int timeoutMs, const PageHandler& harvest) {
   const std::optional<std::string> address = AddressOf(input);
-  if (!address) return std::nullopt;
+  if (!address) return false;
 
   QEventLoop loop;
-  QTimer grace;
-  grace.setSingleShot(true);
-  grace.setInterval(kDocumentGraceMs);
   QTimer timeout;
   timeout.setSingleShot(true);
-  timeout.setInterval(command_.timeoutSeconds * 1000);
-  std::optional<PageSnapshot> page;
-  QObject::connect(&grace, &QTimer::timeout, &loop, &QEventLoop::quit);
   QObject::connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
-  const std::string done = Gbk("完成");
-  browser_->onDocumentComplete = [&](Browser&, const PageSnapshot& snapshot) {
-    if (page) return;
-    page = snapshot;
+  bool completed = false;
+  std::string problem;
+  // The page is harvested while the browser holds it: no copy of a big page.
+  browser_->onDocumentComplete = [&](Browser&, const PageSnapshot& page) {
+    if (completed || !problem.empty()) return;
+    completed = true;
+    loop.quit();
+    if (page.resultBlockSelectorsInvalid && !warnedSelectors_) {
+      err_ << Prefix() << "the block selectors are no CSS selectors the engine can read: "
+           << GbkToUtf8(browser_->ResultBlockSelectors()) << '\n';
+      warnedSelectors_ = true;
+    }
+    try {
+      harvest(page);
+    } catch (const std::exception& error) {
+      err_ << Prefix() << "cannot harvest " << input << ": " << error.what() << '\n';
+    }
+  };
+  browser_->onLoadFailed = [&](Browser&, PageFailure failure, std::string_view reason) {
+    if (completed || !problem.empty()) return;
+    problem = (failure == PageFailure::Unreachable ? "the page could not be reached: "
+                                                   : "the page loaded but could not be read: ") +
+              GbkToUtf8(reason);
     loop.quit();
   };
-  browser_->onStatusTextChange = [&](Browser&, std::string_view text) {
-    if (text == done && !page) grace.start();
-  };
   browser_->Navigate(*address);
-  timeout.start();
-  if (!page) loop.exec();
+  timeout.start(timeoutMs);
+  if (!completed && problem.empty()) loop.exec();
   browser_->onDocumentComplete = nullptr;
-  browser_->onStatusTextChange = nullptr;
-  if (!page) {
-    err_ << Prefix() << "cannot load " << input << ": "
-         << (timeout.isActive()
-                 ? "the page could not be reached"
-                 : "no page within " + std::to_string(command_.timeoutSeconds) + " seconds")
-         << '\n';
-    return std::nullopt;
+  browser_->onLoadFailed = nullptr;
+  if (completed) {
+    ++state_->loaded;
+    return true;
   }
-  ++state_->loaded;
-  return page;
+  err_ << Prefix() << "cannot load " << input << ": "
+       << (problem.empty() ? "no page within " + std::to_string(timeoutMs / 1000) + " seconds"
+                           : problem)
+       << '\n';
+  return false;
 }
 
 void HeadlessHarvester::RunJobs() {
@@ -146,7 +180,51 @@ bool HeadlessHarvester::WriteContacts() {
   return written.ok;
 }
 
+bool HeadlessHarvester::OutputsWritable() {
+  for (const std::string* file : {&command_.outputFile, &command_.csvFile}) {
+    if (file->empty() || *file == "-") continue;
+    if (const std::string problem = OutputProblem(*file); !problem.empty()) {
+      err_ << Prefix() << "cannot write " << *file << ": " << problem << '\n';
+      return false;
+    }
+  }
+  return true;
+}
+
+void HeadlessHarvester::Crawl() {
+  Sink sink(*this);
+  CrawlLists lists;
+  QElapsedTimer clock;
+  clock.start();
+  const qint64 budgetMs = static_cast<qint64>(command_.maxSeconds) * 1000;
+  std::optional<std::string> next = command_.inputs.front();
+  // Every page tried counts, loaded or not: dead links cannot keep a crawl going.
+  for (int tried = 0; next && tried < command_.maxPages && !state_->outputFailed; ++tried) {
+    qint64 timeoutMs = static_cast<qint64>(command_.timeoutSeconds) * 1000;
+    if (budgetMs > 0) {
+      const qint64 left = budgetMs - clock.elapsed();
+      if (left <= 0) {
+        err_ << Prefix() << "crawl ended after " << command_.maxSeconds << " seconds\n";
+        break;
+      }
+      timeoutMs = std::min(timeoutMs, left);
+    }
+    std::optional<std::string> following;
+    const bool loaded = Load(*next, static_cast<int>(timeoutMs), [&](const PageSnapshot& page) {
+      following = CrawlStep(page, command_.options, command_.filters, true, state_->files, sink,
+                            lists);
+    });
+    if (loaded) {
+      RunJobs();
+    } else {
+      following = TakeNextCrawlAddress(lists);
+    }
+    next = following ? std::optional<std::string>(GbkToUtf8(*following)) : std::nullopt;
+  }
+}
+
 int HeadlessHarvester::Run() {
+  if (!OutputsWritable()) return 1;
   try {
     state_ = std::make_unique<State>();
   } catch (const std::exception& error) {
@@ -154,31 +232,28 @@ int HeadlessHarvester::Run() {
     return 1;
   }
   host_ = new QWidget;
+  // Laid out as on a screen: a page laid out in a box of no width breaks its
+  // text at every character, and a big page then runs the engine out of memory.
+  host_->resize(1280, 1024);
   browser_ = browsers_.Create(host_);
   browser_->SetSilent(true);
-  Sink sink(*this);
-  const HarvestOptions& options = command_.options;
+  if (command_.blockSelectors) {
+    browser_->SetResultBlockSelectors(*command_.blockSelectors);
+  } else if (!command_.crawl) {
+    browser_->SetResultBlockSelectors(ResultBlockSelectors(command_.engineTag, nullptr));
+  }
 
   if (command_.crawl) {
-    CrawlLists lists;
-    std::optional<std::string> next = command_.inputs.front();
-    while (next && state_->loaded < command_.maxPages && !state_->outputFailed) {
-      const std::optional<PageSnapshot> page = Load(*next);
-      if (page) {
-        next = CrawlStep(*page, options, command_.filters, true, state_->files, sink, lists);
-        RunJobs();
-      } else {
-        next = TakeNextCrawlAddress(lists);
-      }
-      if (next) next = GbkToUtf8(*next);
-    }
+    Crawl();
   } else {
+    Sink sink(*this);
     for (const std::string& input : command_.inputs) {
       if (state_->outputFailed) break;
-      const std::optional<PageSnapshot> page = Load(input);
-      if (!page) continue;
-      HarvestResultPage(*page, command_.engineTag, options, state_->files, sink);
-      RunJobs();
+      const bool loaded =
+          Load(input, command_.timeoutSeconds * 1000, [&](const PageSnapshot& page) {
+            HarvestResultPage(page, command_.engineTag, command_.options, state_->files, sink);
+          });
+      if (loaded) RunJobs();
     }
   }
   out_.flush();

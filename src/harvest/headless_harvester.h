@@ -5,6 +5,7 @@
 // after each page, contact records written at the end as the "csv" export does.
 
 #include <QObject>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -32,12 +33,17 @@ class HeadlessHarvester : public QObject {
 
  private:
   class Sink;
-  // Loads one address; the document, or nothing (the reason told on `err_`).
-  std::optional<PageSnapshot> Load(const std::string& input);
+  using PageHandler = std::function<void(const PageSnapshot&)>;
+  // Loads one address and hands its document to `harvest`; false (the reason
+  // told on `err_`) when no document came within `timeoutMs`.
+  bool Load(const std::string& input, int timeoutMs, const PageHandler& harvest);
   // The address to hand the browser (GBK): an address with its scheme, or an
   // existing local file as an absolute path; nothing (told on `err_`) otherwise.
   std::optional<std::string> AddressOf(const std::string& input);
+  void Crawl();
   void RunJobs();
+  // Whether the output and CSV files may be written; the reason told otherwise.
+  bool OutputsWritable();
   bool WriteContacts();
 
   HarvestCommand command_;
@@ -46,6 +52,7 @@ class HeadlessHarvester : public QObject {
   std::ostream& err_;
   QWidget* host_ = nullptr;
   Browser* browser_ = nullptr;
+  bool warnedSelectors_ = false;
   class State;
   std::unique_ptr<State> state_;
 };

@@ -5,6 +5,8 @@
 #include "common/codepage.h"
 #include "common/event_pump.h"
 #include "contacts/contact_parser.h"
+#include "harvest/link_address.h"
+#include "harvest/listing_markup.h"
 #include "harvest/text_utils.h"
 
 namespace sarvex {
@@ -13,7 +15,6 @@ namespace {
 constexpr std::string_view kJavascript = "javascript";
 constexpr std::string_view kYahooMarker = "\xC0\xE0\xCB\xC6\xCD\xF8\xD2\xB3";  // 类似网页
 constexpr std::string_view kBingMarker = "\xBB\xBA\xB4\xE6\xD2\xB3";           // 缓存页
-constexpr std::string_view kListingMarker = "<P style=\"MARGIN-LEFT: 18px\">";
 
 bool Contains(std::string_view text, std::string_view word) {
   return FindBytes(text, word) != std::string_view::npos;
@@ -44,31 +45,34 @@ void SaveOne(const std::filesystem::path& name, std::string_view text,
 void EmitResultLinks(const PageSnapshot& page, const HarvestOptions& options, HarvestSink& sink) {
   for (std::size_t i = 0; i < page.links.size(); ++i) {
     const PageLink& link = page.links[i];
-    std::string address = LowerAscii(link.address);
-    if (!LinkReachesWordRule(address, link.text, options.linkText)) continue;
-    if (ResultLinkWordsPass(address, options)) sink.EmitLine(std::move(address));
+    const LinkAddress address(link.address);
+    if (!LinkReachesWordRule(address.Lower(), link.text, options.linkText)) continue;
+    if (ResultLinkWordsPass(address, options)) sink.EmitLine(link.address);
     PumpEvents();
   }
 }
 
-void ParseBlocks(const std::optional<std::vector<std::string>>& pieces, std::size_t first,
-                 bool listing, HarvestSink& sink) {
-  if (!pieces) return;
-  for (std::size_t i = first; i < pieces->size(); ++i) {
+void ParseBlocks(const std::vector<std::string>& blocks, std::size_t first, bool listing,
+                 HarvestSink& sink) {
+  for (std::size_t i = first; i < blocks.size(); ++i) {
     std::optional<ContactRecord> record =
-        listing ? ParseListingBlock((*pieces)[i]) : ParseContactBlock((*pieces)[i]);
+        listing ? ParseListingBlock(blocks[i]) : ParseContactBlock(blocks[i]);
     if (record) sink.AddContact(std::move(*record));
   }
 }
 
 }  // namespace
 
-std::string LowerAscii(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+void ParseContactPieces(const std::vector<std::string>& pieces, ContactPieces kind,
+                        const PageSnapshot& page, HarvestSink& sink) {
+  // Pages without their marker were parsed whole, mixing the values of all
+  // their results in one row: the page's own result blocks are better.
+  if (pieces.size() <= 1 && page.resultBlocks.size() >= 2) {
+    ParseBlocks(page.resultBlocks, 0, false, sink);
+    return;
   }
-  return lower;
+  const bool listing = kind == ContactPieces::ListingSource;
+  ParseBlocks(pieces, listing ? 1 : 0, listing, sink);
 }
 
 bool LinkReachesWordRule(std::string_view lowerAddress, std::string_view linkText,
@@ -77,13 +81,13 @@ bool LinkReachesWordRule(std::string_view lowerAddress, std::string_view linkTex
   return linkTextWord.empty() || linkText.empty() || Contains(linkText, linkTextWord);
 }
 
-bool ResultLinkWordsPass(std::string_view lowerAddress, const HarvestOptions& options) {
+bool ResultLinkWordsPass(const LinkAddress& address, const HarvestOptions& options) {
   if (options.include1.empty() && options.include2.empty()) return true;
   for (const std::string* word : {&options.include1, &options.include2}) {
-    if (!word->empty() && !Contains(lowerAddress, *word)) return false;
+    if (!word->empty() && !address.Contains(*word)) return false;
   }
   for (const std::string* word : {&options.exclude1, &options.exclude2}) {
-    if (Contains(lowerAddress, *word)) return false;
+    if (address.Contains(*word)) return false;
   }
   return true;
 }
@@ -126,18 +130,22 @@ void EmitLineExtractions(const std::vector<std::string>& lines, const HarvestOpt
 }
 
 void HarvestResultContacts(const PageSnapshot& page, int engineTag, HarvestSink& sink) {
+  const auto cut = [](std::string_view text, std::string_view marker) {
+    return SplitAtMarker(text, marker).value_or(std::vector<std::string>{});
+  };
   switch (engineTag) {
     case kYahooEngineTag:
-      ParseBlocks(SplitAtMarker(page.bodyText, kYahooMarker), 0, false, sink);
+      ParseContactPieces(cut(page.bodyText, kYahooMarker), ContactPieces::Text, page, sink);
       break;
     case kBingEngineTag:
-      ParseBlocks(SplitAtMarker(page.bodyText, kBingMarker), 0, false, sink);
+      ParseContactPieces(cut(page.bodyText, kBingMarker), ContactPieces::Text, page, sink);
       break;
     case kListingEngineTag:
-      ParseBlocks(SplitAtMarker(page.bodyHtml, kListingMarker), 1, true, sink);
+      ParseContactPieces(cut(NormalizeListingMarkup(page.bodyHtml), kListingMarker),
+                         ContactPieces::ListingSource, page, sink);
       break;
     default:
-      ParseBlocks(SplitAtMarker(page.bodyText, kSnapshotMarker), 0, false, sink);
+      ParseContactPieces(cut(page.bodyText, kSnapshotMarker), ContactPieces::Text, page, sink);
       break;
   }
 }

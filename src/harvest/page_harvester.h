@@ -14,6 +14,7 @@
 #include "browser/browser.h"
 #include "harvest/harvest_options.h"
 #include "harvest/harvest_sink.h"
+#include "harvest/link_address.h"
 #include "harvest/page_files.h"
 
 namespace sarvex {
@@ -54,13 +55,21 @@ bool LinkReachesWordRule(std::string_view lowerAddress, std::string_view linkTex
 
 // The word rule of the result pages: with no include word every address passes;
 // otherwise it must contain each non-empty include word and no non-empty exclude
-// word, all as typed (an include word with a capital letter never matches).
-bool ResultLinkWordsPass(std::string_view lowerAddress, const HarvestOptions& options);
+// word, all as typed (an include word with a capital letter never matches), in
+// the lower-cased address or its decoded form.
+bool ResultLinkWordsPass(const LinkAddress& address, const HarvestOptions& options);
 
 // The contact blocks of a result page of `engineTag`, each read by its parser.
 void HarvestResultContacts(const PageSnapshot& page, int engineTag, HarvestSink& sink);
 
-// ASCII A-Z to a-z.
-std::string LowerAscii(std::string_view text);
+// What the pieces cut at a page's marker are: page text for the contact parser,
+// or the listing's source, whose first piece (before the first entry) is skipped.
+enum class ContactPieces { Text, ListingSource };
+
+// Parses the pieces a page's marker cut, each as one block. When the marker cut
+// nothing apart (one piece or none) and the page has at least two result blocks
+// (PageSnapshot::resultBlocks), each result block is parsed as page text instead.
+void ParseContactPieces(const std::vector<std::string>& pieces, ContactPieces kind,
+                        const PageSnapshot& page, HarvestSink& sink);
 
 }  // namespace sarvex

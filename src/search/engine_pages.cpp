@@ -8,6 +8,7 @@
 #include "app/window_services.h"
 #include "browser/browser_factory.h"
 #include "common/qt_text.h"
+#include "search/result_page_layouts.h"
 
 namespace sarvex {
 
@@ -22,6 +23,9 @@ EnginePages::EnginePages(QTabWidget* pages, const WindowServices& services, QObj
     if (auto* widget = dynamic_cast<QWidget*>(browser))
       widget->setObjectName(QString("w%1").arg(n));
     browser->SetTag(n);
+    // Read once per window: a mended layout in the store takes effect at the
+    // next start.
+    browser->SetResultBlockSelectors(ResultBlockSelectors(n, &services.settings));
     browser->onStatusTextChange = [this](Browser& b, std::string_view text) {
       w1StatusTextChange(b, text);
     };

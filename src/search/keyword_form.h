@@ -16,7 +16,14 @@ enum class KeywordForm {
 // The GBK keyword as it stands in an address of the given form.
 std::string KeywordInForm(std::string_view keyword, KeywordForm form);
 
-// prefix + keyword in its form + suffix; nothing else is added.
+// Whether an address template says in its own query that the site reads its
+// input as GBK: a parameter "ie=gb2312" or "ie=gbk", any letter case.
+bool DeclaresGbkInput(std::string_view addressTemplate);
+
+// prefix + keyword in its form + suffix; nothing else is added. A keyword "as
+// typed" for a site whose template (prefix and suffix) declares GBK input gets
+// its bytes from 0x80 up escaped as "%XX" (ASCII stays as typed): left to the
+// browser, it would go out as UTF-8, which such a site misreads.
 std::string BuildQueryAddress(std::string_view prefix, std::string_view keyword, KeywordForm form,
                               std::string_view suffix);
 

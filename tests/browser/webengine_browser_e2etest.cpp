@@ -21,6 +21,7 @@ namespace {
 // What a browser reported, in order.
 struct Reports {
   std::vector<PageSnapshot> documents;
+  std::vector<std::pair<PageFailure, std::string>> failures;
   std::vector<std::string> statusTexts;
   std::vector<std::pair<int, int>> progress;
   std::vector<std::string> properties;
@@ -45,6 +46,9 @@ class WebEngineBrowserTest : public ::testing::Test {
     auto* browser = dynamic_cast<WebEngineBrowser*>(factory_->Create(pages_.back().get()));
     browser->onDocumentComplete = [&reports](Browser&, const PageSnapshot& document) {
       reports.documents.push_back(document);
+    };
+    browser->onLoadFailed = [&reports](Browser&, PageFailure failure, std::string_view reason) {
+      reports.failures.emplace_back(failure, std::string(reason));
     };
     browser->onStatusTextChange = [&reports](Browser&, std::string_view text) {
       reports.statusTexts.emplace_back(text);
@@ -122,6 +126,81 @@ TEST_F(WebEngineBrowserTest, SnapshotHoldsTheBodyAndTheLinksInGbk) {
   }
   ASSERT_TRUE(browser->Document());
   EXPECT_EQ(browser->Document()->bodyText, document.bodyText);
+}
+
+// Pages put "&nbsp;" (and other spaces GBK lacks) between labels and values;
+// they reach the program as ASCII spaces, never as "?".
+TEST_F(WebEngineBrowserTest, UnicodeSpacesOfThePageBecomeAsciiSpaces) {
+  server_->RouteHtml("^/spaces$", QByteArray::fromStdString(Gbk(
+                                       "<html><body><p>电话：&nbsp;0571-12345678&nbsp;&nbsp;传真：&#x2002;1"
+                                       "&#x202F;2&#x205F;3&#x3000;4</p><a href=\"/x\">"
+                                       "www.example.org/&nbsp;-&nbsp;</a></body></html>")));
+  Reports reports;
+  WebEngineBrowser* browser = MakeBrowser(reports);
+  browser->Navigate(server_->Address("/spaces"));
+  ASSERT_TRUE(WaitUntil([&] { return !reports.documents.empty(); }));
+  const PageSnapshot& page = reports.documents.front();
+  EXPECT_EQ(page.bodyText,
+            Gbk("电话： 0571-12345678  传真： 1 2 3　4\n\nwww.example.org/ - "));
+  ASSERT_EQ(page.links.size(), 1u);
+  EXPECT_EQ(page.links[0].text, "www.example.org/ - ");
+}
+
+TEST_F(WebEngineBrowserTest, ResultBlocksAreTheOutermostMatchesInDocumentOrder) {
+  server_->RouteHtml("^/blocks$",
+                     "<html><body><div class=r>one<div class=r>inner</div></div>"
+                     "<p class=s>two</p><div class=r>three</div><div class=x>no</div></body></html>");
+  Reports reports;
+  WebEngineBrowser* browser = MakeBrowser(reports);
+  browser->SetResultBlockSelectors("div.r, p.s");
+  browser->Navigate(server_->Address("/blocks"));
+  ASSERT_TRUE(WaitUntil([&] { return reports.documents.size() == 1; }));
+  EXPECT_EQ(reports.documents[0].resultBlocks, (std::vector<std::string>{"one\ninner", "two", "three"}));
+  EXPECT_FALSE(reports.documents[0].resultBlockSelectorsInvalid);
+
+  browser->SetResultBlockSelectors("div[");  // no selector the engine can read
+  browser->Navigate(server_->Address("/blocks"));
+  ASSERT_TRUE(WaitUntil([&] { return reports.documents.size() == 2; }));
+  EXPECT_TRUE(reports.documents[1].resultBlocks.empty());
+  EXPECT_TRUE(reports.documents[1].resultBlockSelectorsInvalid);
+  EXPECT_EQ(reports.documents[1].bodyText, reports.documents[0].bodyText);
+}
+
+// A big page is read in slices; read in tiny ones, a page with characters
+// outside the basic plane, Chinese and many links comes out as read whole.
+TEST_F(WebEngineBrowserTest, APageReadInSlicesIsThePageReadWhole) {
+  std::string html = "<html><body><div class=r>";
+  for (int i = 0; i < 40; ++i) {
+    html += Gbk("中文&#x1F600;x&nbsp;") + "<a href=\"/L" + std::to_string(i) + "?q=%D6%D0\">" +
+            Gbk("链") + std::to_string(i) + "</a>";
+  }
+  html += "</div><div class=r>tail</div></body></html>";
+  server_->RouteHtml("^/sliced$", QByteArray::fromStdString(html));
+  Reports whole;
+  WebEngineBrowser* wholeBrowser = MakeBrowser(whole);
+  wholeBrowser->SetResultBlockSelectors("div.r");
+  wholeBrowser->Navigate(server_->Address("/sliced"));
+  Reports sliced;
+  WebEngineBrowser* slicedBrowser = MakeBrowser(sliced);
+  slicedBrowser->SetResultBlockSelectors("div.r");
+  slicedBrowser->SetSnapshotSizes(SnapshotSizes{0, 7, 3});
+  slicedBrowser->Navigate(server_->Address("/sliced"));
+  ASSERT_TRUE(WaitUntil([&] { return !whole.documents.empty() && !sliced.documents.empty(); }));
+  const PageSnapshot& a = whole.documents[0];
+  const PageSnapshot& b = sliced.documents[0];
+  EXPECT_EQ(b.address, a.address);
+  EXPECT_EQ(b.bodyHtml, a.bodyHtml);
+  EXPECT_EQ(b.bodyText, a.bodyText);
+  EXPECT_EQ(b.resultBlocks, a.resultBlocks);
+  ASSERT_EQ(b.links.size(), 40u);
+  ASSERT_EQ(a.links.size(), 40u);
+  for (std::size_t i = 0; i < a.links.size(); ++i) {
+    EXPECT_EQ(b.links[i].address, a.links[i].address);
+    EXPECT_EQ(b.links[i].text, a.links[i].text);
+  }
+  // The emoji has no GBK form; it stands as one "?", not two halves.
+  EXPECT_NE(a.bodyText.find(Gbk("中文?x 链0")), std::string::npos) << a.bodyText;
+  EXPECT_EQ(a.resultBlocks.size(), 2u);
 }
 
 TEST_F(WebEngineBrowserTest, DocumentCompleteFiresOncePerPageLoadFramesIncluded) {
@@ -279,9 +358,13 @@ TEST_F(WebEngineBrowserTest, AnAddressThatCannotBeLoadedNeverCompletes) {
   ASSERT_TRUE(WaitUntil([&] { return reports.documents.size() == 1; }));
   reports.statusTexts.clear();
   browser->Navigate(refused);
-  ASSERT_TRUE(WaitUntil(
-      [&] { return !reports.statusTexts.empty() && reports.statusTexts.back() == Gbk("完成"); }));
-  QTest::qWait(300);
+  ASSERT_TRUE(WaitUntil([&] { return !reports.failures.empty(); }));
+  EXPECT_EQ(reports.failures[0].first, PageFailure::Unreachable);
+  EXPECT_NE(reports.failures[0].second.find("ERR_CONNECTION_REFUSED"), std::string::npos)
+      << reports.failures[0].second;
+  // The status text says why, where the window's status bar shows it.
+  ASSERT_FALSE(reports.statusTexts.empty());
+  EXPECT_EQ(reports.statusTexts.back(), Gbk("无法打开网页：") + reports.failures[0].second);
   EXPECT_EQ(reports.documents.size(), 1u);
   EXPECT_FALSE(browser->Document());  // the page shown is the engine's, not a document
   // The browser goes on working.

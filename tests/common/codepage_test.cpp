@@ -28,6 +28,24 @@ TEST(Codepage, UnmappableCharacterBecomesQuestionMark) {
   EXPECT_EQ(Utf8ToGbk("\xE0\xB8\x81"), "?");  // Thai ko kai
 }
 
+TEST(Codepage, WebTextSpacesBecomeAsciiSpaces) {
+  struct Case {
+    std::u16string web;
+    std::string gbk;
+  };
+  const Case cases[] = {
+      {u"\u7535\u8BDD\uFF1A\u00A00571-12345678\u00A0\u00A0", Gbk("电话：") + " 0571-12345678  "},
+      {u"www.example.org/\u00A0-\u00A0", "www.example.org/ - "},
+      {u"a\u2000b\u2005c\u200Ad\u202Fe\u205Ff", "a b c d e f"},
+      // Kept as before: the ideographic space has its own GBK bytes, the
+      // zero-width space has no width to keep, and other characters are as ever.
+      {u"a\u3000b", "a\xA1\xA1" "b"},
+      {u"a\u200Bb\U0001F600", "ab?"},
+      {u"", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(WebTextToGbk(c.web), c.gbk);
+}
+
 TEST(Codepage, BrokenBytesAreReplacedNeverOverread) {
   // A lone lead byte at the end, and a lead byte followed by an invalid trail.
   const std::string tail("ab\xD3", 3);

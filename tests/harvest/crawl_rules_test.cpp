@@ -88,9 +88,23 @@ TEST(CrawlRules, WordRule) {
        "http://velmar.test/", true},
       {"an empty exclude word excludes nothing", Filters("", "", "", ""), "http://x.test/", true},
       {"the second exclude word", Filters("", "", "", "ads"), "http://ads.test/", false},
+      // Chinese words meet the decoded address: a UTF-8 path, a GBK query.
+      {"a Chinese include word in a UTF-8 path", Filters(Gbk("公司"), ""),
+       "http://a.test/%E5%85%AC%E5%8F%B8/1", true},
+      {"a Chinese include word in a GBK query", Filters(Gbk("公司"), ""),
+       "http://a.test/s?q=%B9%AB%CB%BE", true},
+      {"a Chinese exclude word in the decoded address", Filters("", "", Gbk("广告"), ""),
+       "http://a.test/%E5%B9%BF%E5%91%8A/", false},
+      {"a Chinese word the address lacks", Filters(Gbk("新闻"), ""),
+       "http://a.test/%E5%85%AC%E5%8F%B8/", false},
+      {"an include word with a capital meets the lower-cased address", Filters("NEWS", ""),
+       "http://a.test/%4Eews", true},
+      // 丄 is 0x81 0x41 in GBK: its second byte is a capital A and must stay so.
+      {"a word whose GBK second byte is a capital letter", Filters(Gbk("丄"), ""),
+       "http://a.test/s?q=%81A", true},
   };
   for (const WordCase& c : cases) {
-    EXPECT_EQ(CrawlLinkWordsPass(c.address, c.filters), c.passes) << c.name;
+    EXPECT_EQ(CrawlLinkWordsPass(LinkAddress(c.address), c.filters), c.passes) << c.name;
   }
 }
 
@@ -104,7 +118,7 @@ TEST(CrawlRules, OnlyHttpAndHttpsAddressesAreCrawlable) {
   }
 }
 
-TEST(CrawlRules, LinksAreQueuedLowerCasedOnceAndNeverTwice) {
+TEST(CrawlRules, LinksAreQueuedAsWrittenOnceAndNeverTwice) {
   CrawlLists lists;
   lists.visited.Append("http://Seen.test/");
   lists.queue.Append("http://queued.test/");
@@ -120,7 +134,7 @@ TEST(CrawlRules, LinksAreQueuedLowerCasedOnceAndNeverTwice) {
   CrawlFilters filters = Filters("", "");
   QueueCrawlLinks(page, filters, lists);
   EXPECT_EQ(lists.queue.Lines(),
-            (Lines{"http://queued.test/", "http://new.test/a", "https://secure.test/"}));
+            (Lines{"http://queued.test/", "HTTP://New.test/A", "https://secure.test/"}));
   EXPECT_EQ(lists.visited.Lines(), Lines{"http://Seen.test/"});
 }
 

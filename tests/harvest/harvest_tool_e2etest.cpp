@@ -5,6 +5,10 @@
 
 #include <QCoreApplication>
 #include <QProcess>
+#include <QTcpServer>
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -95,6 +99,124 @@ TEST(HarvestTool, ACrawlIsBoundedByItsPageCount) {
   EXPECT_EQ(run.out, "0571-55556666\n0571-55556666\n");
 }
 
+std::vector<std::string> Targets(const FixtureServer& server) {
+  std::vector<std::string> targets;
+  for (const RecordedRequest& request : server.Requests()) {
+    targets.push_back(request.target.toStdString());
+  }
+  return targets;
+}
+
+// Company pages put "&nbsp;" between every label and its value, in GBK and in
+// UTF-8 pages alike; the values come out clean.
+TEST(HarvestTool, CompanyPagesWithNonBreakingSpacesGiveCleanValues) {
+  FixtureServer server;
+  for (const char* page : {"company_nbsp", "company_nbsp_utf8"}) {
+    SCOPED_TRACE(page);
+    const ToolRun run = Harvest({"--contacts", "--single-byte", "--csv", "-",
+                                 server.Address(std::string("/c?fixture=") + page)});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out.find('?'), std::string::npos) << run.out;
+    // The page text's single-byte characters (UTF-8 lines), then the CSV (GBK).
+    EXPECT_NE(run.out.find("www.hzjx.example.cn/ - "), std::string::npos) << run.out;
+    const std::size_t csv = run.out.find(Gbk("公司名称"));
+    ASSERT_NE(csv, std::string::npos) << run.out;
+    EXPECT_NE(GbkToUtf8(run.out.substr(csv))
+                  .find("\"杭州某某机械\",\"王小明经理\",\"0571-12345678\",\"13905711234\","
+                        "\"0571-12345679\",\"杭州市西湖区某某\",\"310012\",\"\",\"www.hzjx.example.cn\""),
+              std::string::npos)
+        << GbkToUtf8(run.out.substr(csv));
+  }
+}
+
+// The crawl loads addresses as the page wrote them (servers tell letter case
+// apart) and its words meet Chinese in paths and queries.
+TEST(HarvestTool, TheCrawlKeepsLetterCaseAndMatchesChineseWords) {
+  FixtureServer server;
+  const std::string start = server.Address("/start?fixture=links_chinese");
+  ToolRun run = Harvest({"--crawl", "--max-pages", "10", "--k1", "", "--links", start});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::vector<std::string> all = Targets(server);
+  EXPECT_NE(std::find(all.begin(), all.end(), "/CaseSensitive/Path.html"), all.end());
+  EXPECT_NE(std::find(all.begin(), all.end(), "/news/Today.html"), all.end());
+
+  server.ClearRequests();
+  run = Harvest({"--crawl", "--max-pages", "3", "--k1", "公司", "--k3", "广告", start});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(Targets(server),
+            (std::vector<std::string>{"/start?fixture=links_chinese",
+                                      "/%E5%85%AC%E5%8F%B8/Products/Index.html",
+                                      "/find?q=%B9%AB%CB%BE&Page=2"}));
+}
+
+TEST(HarvestTool, ACrawlOfDeadLinksEndsAtItsPageCount) {
+  FixtureServer server;
+  QTcpServer closed;
+  ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+  const std::string dead = "http://127.0.0.1:" + std::to_string(closed.serverPort());
+  closed.close();
+  std::string page = "<html><body>";
+  for (int i = 0; i < 30; ++i) page += "<a href=\"" + dead + "/" + std::to_string(i) + "\">x</a>";
+  page += "</body></html>";
+  server.RouteHtml("^/dead$", QByteArray::fromStdString(page));
+  const ToolRun run =
+      Harvest({"--crawl", "--max-pages", "3", "--k1", "", server.Address("/dead")});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(Targets(server), std::vector<std::string>{"/dead"});
+  // The start page and two dead links: three pages tried, two reported.
+  std::size_t reported = 0;
+  for (std::size_t at = run.err.find("could not be reached"); at != std::string::npos;
+       at = run.err.find("could not be reached", at + 1)) {
+    ++reported;
+  }
+  EXPECT_EQ(reported, 2u) << run.err;
+}
+
+// A page far bigger than one script answer may carry is read in slices: every
+// link arrives, in order, with the text around them.
+TEST(HarvestTool, ABigPageIsHarvestedWhole) {
+  ScratchDir dir;
+  const int links = 150000;
+  {
+    std::ofstream page(dir / "big.html", std::ios::binary);
+    page << Gbk("<!DOCTYPE html><html><head><meta charset=\"gbk\"><title>大页面</title></head><body>");
+    const std::string paragraph =
+        Gbk("<p>杭州某某机械有限公司&nbsp;联系人：王小明&nbsp;电话：&nbsp;0571-12345678</p>\n");
+    for (int i = 0; i < links; ++i) {
+      page << "<div><a href=\"/p/" << i << ".html\">" << Gbk("第") << i << "</a>" << paragraph
+           << "</div>\n";
+    }
+    page << "</body></html>\n";
+  }
+  ASSERT_GT(std::filesystem::file_size(dir / "big.html"), 12u << 20);
+  const ToolRun run = Harvest({"--links", "--delimited", "--begin", "第149999", "--end", "0571",
+                               "--timeout", "170", "--output", (dir / "lines.txt").string(),
+                               (dir / "big.html").string()});
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::string written;
+  ASSERT_TRUE(ReadWholeFile(dir / "lines.txt", written));
+  // Every link in order, then the text after the last one (the page's end was read).
+  std::string expected;
+  for (int i = 0; i < links; ++i) expected += "file:///p/" + std::to_string(i) + ".html\r\n";
+  ASSERT_EQ(written.substr(0, expected.size()), expected);
+  EXPECT_TRUE(written.ends_with(Gbk("杭州某某机械有限公司 联系人：王小明 电话： \r\n")))
+      << written.substr(expected.size());
+}
+
+TEST(HarvestTool, OutputIntoAMissingFolderIsRefusedAndNothingIsMade) {
+  ScratchDir dir;
+  const std::filesystem::path missing = dir / "no" / "such";
+  for (const char* flag : {"--output", "--csv"}) {
+    const ToolRun run = Harvest({"--links", flag, (missing / "out.txt").string(), Page("crawl_b.html")});
+    EXPECT_EQ(run.status, 1) << flag;
+    EXPECT_NE(run.err.find("does not exist"), std::string::npos) << run.err;
+  }
+  const ToolRun run = Harvest({"--links", "--output", dir.path().string(), Page("crawl_b.html")});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("is a folder"), std::string::npos) << run.err;
+  EXPECT_FALSE(std::filesystem::exists(dir / "no"));
+}
+
 TEST(HarvestTool, BadCommandLinesAndPagesThatCannotBeLoaded) {
   ToolRun run = Harvest({"--max-pages", "3", Page("crawl_a.html")});
   EXPECT_EQ(run.status, 2);
@@ -109,16 +231,28 @@ TEST(HarvestTool, BadCommandLinesAndPagesThatCannotBeLoaded) {
   EXPECT_EQ(run.status, 0);
   EXPECT_NE(run.out.find("Usage: sarvex-harvest"), std::string::npos);
 
-  run = Harvest({"--links", "--timeout", "20", "http://127.0.0.1:9/", "no-such-page.html"});
+  run = Harvest({"--links", "--timeout", "20", "http://127.0.0.1:9/", "no-such-page.html",
+                 "ftp://127.0.0.1/x", FixturePath("pages").string()});
   EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.err.find("cannot load http://127.0.0.1:9/"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("cannot load http://127.0.0.1:9/: the page could not be reached"),
+            std::string::npos)
+      << run.err;
   EXPECT_NE(run.err.find("cannot load no-such-page.html: no such file"), std::string::npos);
+  EXPECT_NE(run.err.find("cannot load ftp://127.0.0.1/x: only http:// and https://"),
+            std::string::npos);
+  EXPECT_NE(run.err.find(": it is a folder"), std::string::npos);
   EXPECT_NE(run.err.find("no page could be loaded"), std::string::npos);
 
   // One page loaded is enough for success; the other is reported.
   run = Harvest({"--links", "no-such-page.html", Page("crawl_b.html")});
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, "file:///site?fixture=crawl_c\n");
+
+  // A run that went well says nothing on standard error: the engine's own
+  // messages are held back.
+  run = Harvest({"--links", Page("crawl_b.html")});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
 }
 
 }  // namespace

@@ -86,6 +86,34 @@ INSTANTIATE_TEST_SUITE_P(
                     FormCase{" a&b ", KeywordForm::Utf8Escaped, "+a%26b+"},
                     FormCase{" a&b ", KeywordForm::GbkEscaped, "+a%26b+"}));
 
+TEST(KeywordForm, AsTypedKeywordsGoToGbkSitesAsEscapedGbk) {
+  struct Case {
+    const char* prefix;
+    const char* suffix;
+    const char* keywordUtf8;
+    const char* expected;  // UTF-8
+  };
+  const Case cases[] = {
+      {"http://s.test/baidu?ie=gb2312&ct=1&word=", "", "中文 a&b", "http://s.test/baidu?ie=gb2312&ct=1&word=%D6%D0%CE%C4 a&b"},
+      {"http://s.test/images?hl=zh-CN&IE=GB2312&q=", "", "中文", "http://s.test/images?hl=zh-CN&IE=GB2312&q=%D6%D0%CE%C4"},
+      {"http://s.test/s?q=", "&ie=gbk", "中", "http://s.test/s?q=%D6%D0&ie=gbk"},
+      // No declaration, or one that only looks like it: the browser's choice.
+      {"http://s.test/s?wd=", "", "中文", "http://s.test/s?wd=中文"},
+      {"http://s.test/s?mie=gbk&q=", "", "中", "http://s.test/s?mie=gbk&q=中"},
+      {"http://s.test/s?ie=utf-8&q=", "", "中", "http://s.test/s?ie=utf-8&q=中"},
+      {"http://s.test/s?ie=gbk2&q=", "", "中", "http://s.test/s?ie=gbk2&q=中"},
+      {"http://s.test/ie=gbk/s?q=", "", "中", "http://s.test/ie=gbk/s?q=中"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(BuildQueryAddress(c.prefix, Gbk(c.keywordUtf8), KeywordForm::Raw, c.suffix),
+              Gbk(c.expected))
+        << c.prefix;
+  }
+  // The escaped forms are what they always were.
+  EXPECT_EQ(BuildQueryAddress("http://s.test/s?ie=gbk&q=", Gbk("中"), KeywordForm::Utf8Escaped, ""),
+            "http://s.test/s?ie=gbk&q=%E4%B8%AD");
+}
+
 TEST(KeywordForm, BrokenGbkNeverFails) {
   const std::string loneLead("a\xD3", 2);
   EXPECT_EQ(KeywordInForm(loneLead, KeywordForm::GbkEscaped), "a%D3");

@@ -11,7 +11,8 @@ What it serves, for any method and path:
   - with a query parameter "fixture=<name>": tests/fixtures/pages/<name>.html;
   - otherwise a generated result page (result_page) with results, page-turning
     links and whatever PAGE_PARTS add.
-Pages are sent as stored (GBK bytes) with "text/html; charset=gbk".
+Pages are sent as stored with "text/html; charset=gbk", except fixture pages
+whose name ends in "_utf8", sent with "text/html; charset=utf-8".
 
 Control paths (never recorded):
   GET  /__requests       the recorded requests as JSON: [{"method", "target",
@@ -37,7 +38,7 @@ PAGE_NAME = re.compile(r"^[A-Za-z0-9_\-]+$")
 
 requests_lock = threading.Lock()
 recorded = []
-routes = []  # (compiled pattern, page bytes), latest first
+routes = []  # (compiled pattern, page bytes, content type), latest first
 
 
 def query_values(target):
@@ -107,6 +108,11 @@ def result_page(target):
     return text.encode("gbk", errors="replace")
 
 
+def content_type(name):
+    charset = "utf-8" if name and name.endswith("_utf8") else "gbk"
+    return "text/html; charset=" + charset
+
+
 def fixture_page(name):
     if not PAGE_NAME.match(name):
         return None
@@ -153,12 +159,13 @@ class Handler(BaseHTTPRequestHandler):
             except (KeyError, re.error) as e:
                 self.send(400, str(e).encode("utf-8"), "text/plain")
                 return
-            page = fixture_page(values["page"][0]) if "page" in values else body
+            name = values["page"][0] if "page" in values else None
+            page = fixture_page(name) if name else body
             if page is None:
                 self.send(404, b"no such page", "text/plain")
                 return
             with requests_lock:
-                routes.insert(0, (pattern, page))
+                routes.insert(0, (pattern, page, content_type(name)))
             self.send(200, b"")
         else:
             self.send(404, b"", "text/plain")
@@ -174,14 +181,19 @@ class Handler(BaseHTTPRequestHandler):
         with requests_lock:
             recorded.append({"method": self.command, "target": self.path,
                              "body": body.decode("latin-1")})
-            page = next((p for pattern, p in routes if pattern.search(self.path)), None)
-        if page is None:
-            name = query_values(self.path).get("fixture")
-            page = fixture_page(name) if name else None
-            if name and page is None:
-                self.send(404, ("no fixture page %s" % name).encode("gbk", "replace"))
-                return
-        self.send(200, page if page is not None else result_page(self.path))
+            route = next((r for r in routes if r[0].search(self.path)), None)
+        if route is not None:
+            self.send(200, route[1], route[2])
+            return
+        name = query_values(self.path).get("fixture")
+        page = fixture_page(name) if name else None
+        if name and page is None:
+            self.send(404, ("no fixture page %s" % name).encode("gbk", "replace"))
+            return
+        if page is not None:
+            self.send(200, page, content_type(name))
+        else:
+            self.send(200, result_page(self.path))
 
     do_GET = do_POST = do_HEAD = do_PUT = do_DELETE = answer
 

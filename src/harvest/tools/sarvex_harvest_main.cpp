@@ -2,7 +2,6 @@
 #include <unistd.h>
 
 #include <QApplication>
-#include <QLoggingCategory>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -29,9 +28,10 @@ int main(int argc, char** argv) {
   if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS")) {
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu");
   }
-  // The engine's report on its graphics set-up is no concern of a harvest.
-  if (qEnvironmentVariableIsEmpty("QT_LOGGING_RULES")) {
-    QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
+  // The engine's reports on its own set-up are no concern of a harvest: standard
+  // error carries the harvest's own messages only, unless asked otherwise.
+  if (!parsed.command->verbose) {
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
   }
   QCoreApplication::setApplicationName("sarvex-harvest");
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);

@@ -1,0 +1,32 @@
+#pragma once
+// What the program knows of the result pages of the eleven engines beyond their
+// addresses: the CSS selectors that match one search result, with the date they
+// were last checked against the engine's live pages. Engines that no longer
+// answer, and every other site, have none.
+//
+// A user can mend a changed layout without a new build: a value named by the
+// engine's number under "\SOFTWARE\Tolm\ResultBlocks" replaces its selectors.
+
+#include <string>
+#include <string_view>
+
+namespace sarvex {
+
+class SettingsStore;
+
+struct ResultPageLayout {
+  int engine = 0;               // 1..11
+  std::string_view selectors;   // a CSS selector list; empty: none known
+  std::string_view checked;     // when the selectors were last checked (YYYY-MM-DD)
+};
+
+inline constexpr std::string_view kResultBlocksKey = "\\SOFTWARE\\Tolm\\ResultBlocks";
+
+// The built-in layout of engine n; an empty one for an n outside 1..11.
+ResultPageLayout BuiltInResultPageLayout(int n);
+
+// The result-block selectors of engine n (GBK): the stored value when there is a
+// non-blank one, else the built-in selectors.
+std::string ResultBlockSelectors(int n, const SettingsStore* store);
+
+}  // namespace sarvex

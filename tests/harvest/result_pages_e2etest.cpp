@@ -1,0 +1,183 @@
+// Today's result pages through the real browser engine: one contact row per
+// result on pages without the result marker, the marker's rule where a page
+// still has it, the layouts mended from the settings store, and the listing
+// engine's page as the engine serialises it.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <algorithm>
+#include <memory>
+
+#include "app/end_to_end_window.h"
+#include "app/settings_store.h"
+#include "common/codepage.h"
+#include "harvest/harvest_region.h"
+#include "harvest/page_harvester.h"
+#include "lists/contact_list.h"
+#include "lists/text_list_page.h"
+#include "search/result_page_layouts.h"
+#include "support/fixture_server.h"
+
+namespace sarvex::test {
+namespace {
+
+constexpr int kLoadMs = 90000;
+
+// The rows of the five-result fixture pages: results 1, 3 and 4 carry contacts,
+// each row holds the values of its own result and of no other. The list keeps
+// its own order, so rows are compared as a sorted set of their values
+// (contact|phone|mobile|fax|address|e-mail|homepage).
+const std::vector<std::string> kExpectedRows = {
+    "||13905711234||深圳市南山区科技园|sales@szdz.example.cn|",
+    "李大海先生|0574-87654321|||||www.nbmy.example.cn",
+    "王小明经理|0571-12345678||0571-12345679|杭州市西湖区某某路||",
+};
+
+std::vector<std::string> RowValues(const std::vector<ContactRecord>& rows) {
+  std::vector<std::string> values;
+  for (const ContactRecord& r : rows) {
+    values.push_back(GbkToUtf8(r.Contact + "|" + r.Phone + "|" + r.Mobile + "|" + r.Fax + "|" +
+                               r.Address + "|" + r.Email + "|" + r.Homepage));
+  }
+  std::sort(values.begin(), values.end());
+  return values;
+}
+
+class ResultPagesTest : public EndToEndWindowTest {
+ protected:
+  // The window is made by each test: some put layouts into the store first.
+  void Open() {
+    window_ = std::make_unique<TFMain>(Setup());
+    window_->show();
+    Tick("cbAll");
+  }
+
+  void Tick(const char* name, bool on = true) {
+    if (Find<QCheckBox>(name)->isChecked() != on) Find<QCheckBox>(name)->click();
+  }
+
+  // Searches engine n alone for `keyword` and waits for its page to be harvested.
+  void SearchAlone(int n, const char* keyword) {
+    for (int e = 1; e <= SearchEngineTable::kEngineCount; ++e) {
+      Tick(("s" + std::to_string(e)).c_str(), e == n);
+    }
+    const std::size_t before = server_->Requests().size();
+    Find<QComboBox>("theKey")->setEditText(QString::fromUtf8(keyword));
+    Find<QPushButton>("suiButton1")->click();
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+          const auto document = window_->EngineBrowser(n)->Document();
+          return server_->Requests().size() > before && document &&
+                 document->address.find(keyword) != std::string::npos;
+        },
+        kLoadMs));
+    QApplication::processEvents();
+  }
+
+  std::vector<ContactRecord> Rows() { return window_->Harvest().Contacts().Rows(); }
+
+  static void ExpectNoQuestionMarks(const std::vector<ContactRecord>& rows) {
+    for (const ContactRecord& row : rows) {
+      for (int f = 0; f < 10; ++f) {
+        EXPECT_EQ(row.Field(f).find('?'), std::string::npos) << GbkToUtf8(row.Field(f));
+      }
+    }
+  }
+};
+
+TEST_F(ResultPagesTest, EachEngineLayoutGivesOneRowPerResultWithContacts) {
+  struct EnginePage {
+    int engine;
+    const char* route;  // the engine's query address on the fixture server
+    const char* page;
+  };
+  const EnginePage pages[] = {
+      {2, "^/s\\?wd=jixie$", "results_baidu"},
+      {3, "^/search\\?q=jixie&hl=", "results_google_utf8"},
+      {4, "^/web\\?query=jixie$", "results_sogou_utf8"},
+      {6, "^/search\\?q=jixie&form=QBRE", "results_bing_utf8"},
+      {10, "^/web\\?q=jixie$", "results_ask_utf8"},
+  };
+  Open();
+  for (const EnginePage& p : pages) {
+    SCOPED_TRACE(p.page);
+    ASSERT_FALSE(BuiltInResultPageLayout(p.engine).selectors.empty());
+    server_->Route(p.route, p.page);
+    window_->Harvest().Contacts().Clear();
+    SearchAlone(p.engine, "jixie");
+    const std::vector<ContactRecord> rows = Rows();
+    EXPECT_EQ(RowValues(rows), kExpectedRows);
+    ExpectNoQuestionMarks(rows);
+  }
+}
+
+TEST_F(ResultPagesTest, APageThatStillPrintsTheMarkerIsCutAtTheMarker) {
+  // The marker after the third result only: the page is cut in two there, as
+  // the marker rule says, and the result blocks are not used.
+  QByteArray page = LoadFixture("pages/results_baidu.html").c_str();
+  const QByteArray site = "www.szdz.example.cn</span>";
+  ASSERT_TRUE(page.contains(site));
+  page.replace(site, "www.szdz.example.cn " + QByteArray::fromStdString(std::string(kSnapshotMarker)) +
+                         "</span>");
+  server_->RouteHtml("^/s\\?wd=marker$", page);
+  Open();
+  SearchAlone(2, "marker");
+  // The first piece mixes results 1 to 3, the second holds result 4's values.
+  const std::vector<std::string> rows = RowValues(Rows());
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_NE(std::find(rows.begin(), rows.end(), kExpectedRows[1]), rows.end());
+  EXPECT_EQ(std::find(rows.begin(), rows.end(), kExpectedRows[2]), rows.end());
+}
+
+TEST_F(ResultPagesTest, LayoutsInTheSettingsStoreReplaceTheBuiltInOnes) {
+  {
+    SettingsStore store(Setup().paths.settingsFile);
+    // Engine 2 shows the Ask layout: told so, its results are found.
+    ASSERT_TRUE(store.WriteSetting("2", ".PartialSearchResults-item", kResultBlocksKey));
+    // Engine 6's selectors match nothing: the page is one block, as without them.
+    ASSERT_TRUE(store.WriteSetting("6", ".no-such-result", kResultBlocksKey));
+  }
+  server_->Route("^/s\\?wd=mended$", "results_ask_utf8");
+  server_->Route("^/search\\?q=nothing&form=QBRE", "results_bing_utf8");
+  Open();
+  SearchAlone(2, "mended");
+  EXPECT_EQ(RowValues(Rows()), kExpectedRows);
+  window_->Harvest().Contacts().Clear();
+  SearchAlone(6, "nothing");
+  EXPECT_EQ(Rows().size(), 1u);  // every result's values in one row
+}
+
+TEST_F(ResultPagesTest, TheListingEngineGivesItsRowsOnTheEnginesMarkup) {
+  server_->Route("^/so\\?q=", "listing_lowercase");
+  Open();
+  SearchAlone(11, "minglu");
+  std::vector<std::string> rows;
+  for (const ContactRecord& r : Rows()) {
+    rows.push_back(GbkToUtf8(r.Company + "|" + r.Address + "|" + r.Phone + "|" + r.Postcode));
+  }
+  std::sort(rows.begin(), rows.end());
+  // The advertisement has another style and is no entry of the listing.
+  EXPECT_EQ(rows, (std::vector<std::string>{
+                      "台州某某塑料厂|地址：台州市黄岩区某某路9号|0576-84445555 |318020",
+                      "温州某某鞋业有限公司|地址：温州市鹿城区某某路8号|0577-88990011 |325000"}));
+}
+
+TEST_F(ResultPagesTest, ChineseLinkWordsSelectLinksWhichKeepTheirCase) {
+  server_->Route("^/s\\?wd=links$", "links_chinese");
+  Open();
+  Tick("cbAll", false);
+  Tick("cbUrl");
+  Find<QLineEdit>("EKey")->setText(QString::fromUtf8("公司"));
+  Find<QLineEdit>("ENoKey")->setText(QString::fromUtf8("广告"));
+  SearchAlone(2, "links");
+  const std::string origin = server_->Address("");
+  EXPECT_EQ(window_->Harvest().TextList().Lines(),
+            (std::vector<std::string>{origin + "/%E5%85%AC%E5%8F%B8/Products/Index.html",
+                                      origin + "/find?q=%B9%AB%CB%BE&Page=2"}));
+}
+
+}  // namespace
+}  // namespace sarvex::test
