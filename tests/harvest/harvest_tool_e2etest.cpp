@@ -147,6 +147,14 @@ TEST(HarvestTool, TheCrawlKeepsLetterCaseAndMatchesChineseWords) {
             (std::vector<std::string>{"/start?fixture=links_chinese",
                                       "/%E5%85%AC%E5%8F%B8/Products/Index.html",
                                       "/find?q=%B9%AB%CB%BE&Page=2"}));
+
+  // The second include word, the second exclude word and the link-text word.
+  server.ClearRequests();
+  run = Harvest({"--crawl", "--max-pages", "5", "--k1", "", "--k2", "公司", "--k4", "find",
+                 "--link-text", "公司", start});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(Targets(server), (std::vector<std::string>{"/start?fixture=links_chinese",
+                                                       "/%E5%85%AC%E5%8F%B8/Products/Index.html"}));
 }
 
 TEST(HarvestTool, ACrawlOfDeadLinksEndsAtItsPageCount) {
@@ -215,6 +223,76 @@ TEST(HarvestTool, OutputIntoAMissingFolderIsRefusedAndNothingIsMade) {
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find("is a folder"), std::string::npos) << run.err;
   EXPECT_FALSE(std::filesystem::exists(dir / "no"));
+}
+
+// Every harvesting switch through the engine, on one page shaped like a
+// company's contact page; what the user gets is on standard output (UTF-8).
+TEST(HarvestTool, EachHarvestingOptionOnARealPage) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string out;
+  };
+  const Case cases[] = {
+      {{"--links"},
+       "file:///Company/Intro.html\nhttp://www.google.test/company\nfile:///company/search.html\n"
+       "file:///company/Map.html\n"},
+      // An include word brings in the exclude words, "google" and "search" unless given.
+      {{"--links", "--include", "company"}, "file:///Company/Intro.html\nfile:///company/Map.html\n"},
+      {{"--links", "--include", "company", "--exclude", "map"},
+       "file:///Company/Intro.html\nhttp://www.google.test/company\nfile:///company/search.html\n"},
+      {{"--links", "--link-text", "公司"}, "file:///Company/Intro.html\n"},
+      {{"--delimited", "--content"}, "9-17\n"},
+      {{"--delimited", "--begin", "热线：", "--end", "分机", "--content"}, "400-8001234 \n"},
+      {{"--double-byte", "--content"},
+       "公司简介地图站内搜索收藏客服邮箱：或热线：分机手机：订单号：备注（周一至周五）营业网站地图\n\n"},
+      // The page source's scan only: the text file is not saved.
+      {{"--mail", "--source"}, "info@example.cn\n"},
+      {{"--mail", "--separator", "#", "--content"}, "sales@example.cn\n"},
+      // Runs of 7 to 13 digits by default; the 18-digit order number is too long.
+      {{"--digits", "--content"}, "400-8001234\n13905711234\n"},
+      {{"--digits", "--min-digits", "12", "--max-digits", "20", "--content"},
+       "202612130001234567\n"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.push_back(Page("harvest_options.html"));
+    const ToolRun run = Harvest(args);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, c.out) << c.args.front() << " " << c.args.size();
+  }
+  // The single-byte characters, "&nbsp;" as spaces, then those of the file name.
+  const ToolRun run = Harvest({"--single-byte", "--content", Page("harvest_options.html")});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("sales#example.cn  info@example.cn"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("400-8001234  12 13905711234 202612130001234567"), std::string::npos);
+  EXPECT_EQ(run.out.find('?'), std::string::npos);
+}
+
+// Engines 1 and 6 cut their pages at their own markers; the others, and the
+// test address, at "快照".
+TEST(HarvestTool, EachEngineCutsContactBlocksAtItsMarker) {
+  ScratchDir dir;
+  struct Case {
+    const char* fixture;
+    const char* tag;
+    std::size_t rows;
+  };
+  const Case cases[] = {
+      {"harvest_marker_yahoo.txt", "1", 2},    {"harvest_marker_bing.txt", "6", 2},
+      {"harvest_marker_snapshot.txt", "2", 2}, {"harvest_marker_snapshot.txt", "0", 2},
+      {"harvest_marker_yahoo.txt", "6", 1},    {"harvest_marker_bing.txt", "0", 1},
+  };
+  for (const Case& c : cases) {
+    const std::filesystem::path page = dir / (std::string(c.fixture) + ".html");
+    std::ofstream(page, std::ios::binary)
+        << "<html><head><meta charset=\"gbk\"></head><body><pre>" << LoadFixture(c.fixture)
+        << "</pre></body></html>";
+    const ToolRun run =
+        Harvest({"--contacts", "--engine-tag", c.tag, "--csv", "-", page.string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::size_t lines = static_cast<std::size_t>(std::count(run.out.begin(), run.out.end(), '\n'));
+    EXPECT_EQ(lines, c.rows + 1) << c.fixture << " tag " << c.tag;  // the captions, then the rows
+  }
 }
 
 TEST(HarvestTool, BadCommandLinesAndPagesThatCannotBeLoaded) {
