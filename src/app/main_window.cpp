@@ -171,7 +171,8 @@ void TFMain::BuildWindow() {
       [this](int row) {
         return row == SearchEngineTable::kCrawlPageTurnRow ? deepSearch_ : EngineBrowser(row);
       },
-      [this] { return switches_->PageTurnStates(); }, [this] { return SearchAll(); }};
+      [this] { return switches_->PageTurnStates(); }, [this] { return SearchAll(); },
+      [this](int row) { return enginePages_->WaitsForUser(row); }};
   pageTurner_ = new PageTurner(setup_.engines, std::move(rows), this);
   AddSettingsSection(pageTurner_->CreateAutoPagingSection(settingsPage_));
 

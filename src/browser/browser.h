@@ -80,6 +80,7 @@ class Browser {
   // stays valid and unchanged for the whole call, even when a handler makes the
   // browser navigate. A navigation that gives no document raises load failed
   // instead, with the reason (GBK); the status text has said it already.
+  std::function<void(Browser&)> onLoadStarted;
   std::function<void(Browser&, const PageSnapshot&)> onDocumentComplete;
   std::function<void(Browser&, PageFailure, std::string_view reason)> onLoadFailed;
   std::function<void(Browser&, std::string_view text)> onStatusTextChange;

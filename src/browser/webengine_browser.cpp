@@ -75,10 +75,16 @@ void WebEngineBrowser::MakeView() {
 
   connect(page_, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
     switch (info.status()) {
-      case QWebEngineLoadingInfo::LoadStartedStatus:
+      case QWebEngineLoadingInfo::LoadStartedStatus: {
         ++loads_;
+        std::weak_ptr<char> alive = lifetime_;
         RaiseStatusText(QStringLiteral("正在打开 ") + info.url().toString());
+        if (alive.expired()) return;
+        Raise([&] {
+          if (auto handler = onLoadStarted) handler(*this);
+        });
         break;
+      }
       case QWebEngineLoadingInfo::LoadSucceededStatus:
         LoadFinished();
         break;

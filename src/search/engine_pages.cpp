@@ -14,6 +14,7 @@ namespace sarvex {
 
 EnginePages::EnginePages(QTabWidget* pages, const WindowServices& services, QObject* parent)
     : QObject(parent), pages_(pages), services_(services) {
+  states_.fill(EnginePageState::Results);
   for (int n = 1; n <= SearchEngineTable::kEngineCount; ++n) {
     auto* page = new QWidget;
     page->setObjectName(QString("t%1").arg(n));
@@ -31,6 +32,12 @@ EnginePages::EnginePages(QTabWidget* pages, const WindowServices& services, QObj
     };
     browser->onDocumentComplete = [this](Browser& b, const PageSnapshot& snapshot) {
       w1DocumentComplete(b, snapshot);
+    };
+    browser->onLoadStarted = [this](Browser& b) {
+      Guarded("w1LoadStarted", [&] { SetState(b.Tag(), EnginePageState::Loading); });
+    };
+    browser->onLoadFailed = [this](Browser& b, PageFailure, std::string_view) {
+      Guarded("w1LoadFailed", [&] { SetState(b.Tag(), EnginePageState::LoadFailed); });
     };
     enginePages_[n - 1] = page;
     browsers_[n - 1] = browser;
@@ -62,9 +69,35 @@ void EnginePages::w1StatusTextChange(Browser& browser, std::string_view text) {
   Guarded("w1StatusTextChange", [&] { services_.status.ShowBrowserStatus(browser.Tag(), text); });
 }
 
+EnginePageState EnginePages::State(int n) const {
+  return n >= 1 && n <= SearchEngineTable::kEngineCount ? states_[n - 1] : EnginePageState::Results;
+}
+
+void EnginePages::SetState(int n, EnginePageState state) {
+  QWidget* page = Page(n);
+  if (!page) return;
+  states_[n - 1] = state;
+  const SearchEngine* engine = services_.engines.Engine(n);
+  pages_->setTabText(pages_->indexOf(page),
+                     FromGbk((engine ? engine->caption : std::to_string(n)) + EnginePageStateMark(state)));
+  if (const std::string text = EnginePageStateText(state); !text.empty()) {
+    services_.status.ShowBrowserStatus(n, text);
+  }
+}
+
 void EnginePages::w1DocumentComplete(Browser& browser, const PageSnapshot& page) {
   // A search of all engines loads hidden pages too; each shows up as it arrives.
   Guarded("w1DocumentComplete", [&] { SetPageVisible(browser.Tag(), true); });
+  bool verification = false;
+  Guarded("w1DocumentComplete", [&] {
+    const SearchEngine* engine = services_.engines.Engine(browser.Tag());
+    const EnginePageState state =
+        ClassifyEnginePage(page, browser.Tag(), engine ? engine->pageTurn.next : std::string());
+    SetState(browser.Tag(), state);
+    verification = state == EnginePageState::VerificationNeeded;
+  });
+  // A page asking the user to prove they are a person holds no results.
+  if (verification) return;
   // By index: a handler may add another while pending events run inside it.
   for (std::size_t i = 0; i < documentCompleteHandlers_.size(); ++i) {
     const DocumentCompleteHandler handler = documentCompleteHandlers_[i];

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "browser/browser.h"
+#include "search/engine_page_state.h"
 #include "search/search_engine_table.h"
 
 class QTabWidget;
@@ -32,19 +33,29 @@ class EnginePages : public QObject {
   void SetPageVisible(int n, bool visible);
   bool PageVisible(int n) const;
 
-  // Called, in the order added, after each document complete of w1..w11.
+  // Called, in the order added, after each document complete of w1..w11 whose
+  // page is no verification page (those are not harvested).
   void AddDocumentCompleteHandler(DocumentCompleteHandler handler);
+
+  // What engine n's browser shows now (results when it has shown nothing yet).
+  EnginePageState State(int n) const;
+  // Whether engine n waits for the user to pass its verification page: page
+  // turning leaves it alone until a page of results comes again.
+  bool WaitsForUser(int n) const { return State(n) == EnginePageState::VerificationNeeded; }
 
   // Handlers shared by the engine browsers.
   void w1StatusTextChange(Browser& browser, std::string_view text);
   void w1DocumentComplete(Browser& browser, const PageSnapshot& page);
 
  private:
+  void SetState(int n, EnginePageState state);
+
   QTabWidget* pages_;
   const WindowServices& services_;
   std::array<QWidget*, SearchEngineTable::kEngineCount> enginePages_{};
   std::array<Browser*, SearchEngineTable::kEngineCount> browsers_{};
   std::vector<DocumentCompleteHandler> documentCompleteHandlers_;
+  std::array<EnginePageState, SearchEngineTable::kEngineCount> states_;
 };
 
 }  // namespace sarvex

@@ -43,6 +43,7 @@ bool PageTurner::AutoPaging() const { return timer2_->isActive(); }
 void PageTurner::Turn(PageTurn turn) {
   for (const PageTurnStep& step :
        PlanPageTurn(engines_, turn, rows_.switches(), rows_.searchAll())) {
+    if (rows_.waitsForUser && rows_.waitsForUser(step.row)) continue;
     // One page failing to turn does not keep the others where they are.
     Guarded(turn == PageTurn::Next ? "neClick" : "upClick",
             [&] { ClickLinkByText(rows_.browser(step.row), step.text); });

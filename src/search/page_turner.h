@@ -25,6 +25,9 @@ class PageTurner : public QObject {
     std::function<Browser*(int row)> browser;        // row 1..12
     std::function<PageTurnSwitchStates()> switches;  // s1..s12
     std::function<bool()> searchAll;                 // the last search was of all engines
+    // Row n shows a page on which the user must act first (a verification
+    // page): it is not turned until it shows results again.
+    std::function<bool(int row)> waitsForUser;
   };
 
   PageTurner(const SearchEngineTable& engines, Rows rows, QObject* parent = nullptr);

@@ -1,6 +1,7 @@
 #include "search/result_page_layouts.h"
 
 #include <array>
+#include <iterator>
 #include <string>
 
 #include "app/settings_store.h"
@@ -25,7 +26,34 @@ constexpr std::array<ResultPageLayout, 11> kLayouts = {{
     {11, "", ""},  // the news search site: no longer answers
 }};
 
+// Where the large engines send a visitor they take for a program.
+struct EngineVerification {
+  int engine;
+  std::string_view addressPart;
+};
+constexpr EngineVerification kEngineVerifications[] = {
+    {2, "wappass.baidu.com"}, {2, "/static/captcha"}, {3, "/sorry/"},
+    {4, "/antispider"},       {6, "/ck/captcha"},     {10, "/captcha"},
+};
+
+// Any engine's, and the pages of engines the table does not know.
+constexpr std::string_view kGenericAddressParts[] = {"captcha", "antispider", "/verify"};
+constexpr std::string_view kGenericTextPhrases[] = {
+    "安全验证", "验证码", "人机验证", "异常流量", "unusual traffic", "not a robot",
+};
+
 }  // namespace
+
+VerificationMarks VerificationMarksOf(int n) {
+  VerificationMarks marks;
+  for (const EngineVerification& v : kEngineVerifications) {
+    if (v.engine == n) marks.addressParts.push_back(v.addressPart);
+  }
+  marks.addressParts.insert(marks.addressParts.end(), std::begin(kGenericAddressParts),
+                            std::end(kGenericAddressParts));
+  marks.textPhrases.assign(std::begin(kGenericTextPhrases), std::end(kGenericTextPhrases));
+  return marks;
+}
 
 ResultPageLayout BuiltInResultPageLayout(int n) {
   if (n < 1 || n > static_cast<int>(kLayouts.size())) return {};

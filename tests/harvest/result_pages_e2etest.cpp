@@ -8,12 +8,17 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
+#include <QTcpServer>
 #include <algorithm>
 #include <memory>
 
 #include "app/end_to_end_window.h"
 #include "app/settings_store.h"
+#include "app/status_panel_bar.h"
 #include "common/codepage.h"
+#include "common/qt_text.h"
+#include "search/status_panels.h"
 #include "harvest/harvest_region.h"
 #include "harvest/page_harvester.h"
 #include "lists/contact_list.h"
@@ -177,6 +182,80 @@ TEST_F(ResultPagesTest, ChineseLinkWordsSelectLinksWhichKeepTheirCase) {
   EXPECT_EQ(window_->Harvest().TextList().Lines(),
             (std::vector<std::string>{origin + "/%E5%85%AC%E5%8F%B8/Products/Index.html",
                                       origin + "/find?q=%B9%AB%CB%BE&Page=2"}));
+}
+
+// Each engine tab tells what its browser shows; a page asking the user to prove
+// they are a person is not harvested and page turning leaves that engine alone
+// until it shows results again.
+TEST_F(ResultPagesTest, EngineTabsShowTheStateOfTheirPages) {
+  const QByteArray contacts =
+      QByteArray::fromStdString(Gbk("<p>电话：0571-12345678 联系人：王小明经理</p>"));
+  server_->RouteHtml("^/s\\?wd=check$",
+                     QByteArray::fromStdString(Gbk("<html><body><h3>百度安全验证</h3>")) + contacts +
+                         "<a href=\"/s?wd=solved\">" + QByteArray::fromStdString(Gbk("下一页")) +
+                         "</a></body></html>");
+  server_->RouteHtml("^/s\\?wd=moved$",
+                     "<html><body><script>location.replace('/antispider/?from=moved')</script></body></html>");
+  server_->RouteHtml("^/antispider/", "<html><body>" + contacts + "</body></html>");
+  server_->RouteHtml("^/s\\?wd=empty$",
+                     QByteArray::fromStdString(Gbk("<html><body><p>抱歉，没有找到相关的网页。</p></body></html>")));
+  server_->Route("^/s\\?wd=solved$", "results_baidu");
+  Open();
+  auto* tabs = Find<QTabWidget>("suiPageControl1");
+  auto caption = [&] { return ToGbk(tabs->tabText(tabs->indexOf(window_->Engines().Page(2)))); };
+  auto panel = [&] { return window_->Status().PanelText(*StatusPanelForTag(2)); };
+
+  SearchAlone(2, "check");
+  EXPECT_EQ(caption(), Gbk("baidu ！"));
+  EXPECT_EQ(panel().rfind(Gbk("需要验证"), 0), 0u) << GbkToUtf8(panel());
+  EXPECT_EQ(Rows().size(), 0u);
+  // "下一页" leaves the engine waiting for the user alone.
+  Find<QPushButton>("ne")->click();
+  WaitUntil([] { return false; }, 1500);
+  const std::vector<std::string> asked = Targets();
+  EXPECT_EQ(std::count(asked.begin(), asked.end(), "/s?wd=solved"), 0);
+
+  SearchAlone(2, "moved");  // sent on to a verification address
+  ASSERT_TRUE(WaitUntil([&] { return caption() == Gbk("baidu ！"); }, kLoadMs));
+  EXPECT_EQ(Rows().size(), 0u);
+
+  SearchAlone(2, "empty");
+  EXPECT_EQ(caption(), Gbk("baidu ○"));
+  EXPECT_EQ(panel(), Gbk("没有结果"));
+
+  SearchAlone(2, "solved");
+  EXPECT_EQ(caption(), "baidu");
+  EXPECT_EQ(Rows().size(), 3u);
+  // A page of results turns again: the click left alone above could have gone out.
+  Find<QPushButton>("ne")->click();
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        const std::vector<std::string> targets = Targets();
+        return std::count(targets.begin(), targets.end(), "/s?wd=%BB%FA%D0%B5&pn=10") == 1;
+      },
+      kLoadMs));
+}
+
+TEST_F(ResultPagesTest, AnEngineThatCannotBeReachedSaysWhy) {
+  QTcpServer closed;
+  ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+  const std::string refused = "127.0.0.1:" + std::to_string(closed.serverPort());
+  closed.close();
+  MainWindowSetup setup = Setup();
+  setup.engines.SetHost(2, refused);
+  window_ = std::make_unique<TFMain>(std::move(setup));
+  window_->show();
+  for (int e = 1; e <= SearchEngineTable::kEngineCount; ++e) {
+    Tick(("s" + std::to_string(e)).c_str(), e == 2);
+  }
+  Find<QComboBox>("theKey")->setEditText("refused");
+  Find<QPushButton>("suiButton1")->click();
+  auto* tabs = Find<QTabWidget>("suiPageControl1");
+  ASSERT_TRUE(WaitUntil(
+      [&] { return ToGbk(tabs->tabText(tabs->indexOf(window_->Engines().Page(2)))) == Gbk("baidu ×"); },
+      kLoadMs));
+  const std::string panel = window_->Status().PanelText(*StatusPanelForTag(2));
+  EXPECT_NE(panel.find("ERR_CONNECTION_REFUSED"), std::string::npos) << GbkToUtf8(panel);
 }
 
 }  // namespace

@@ -1,0 +1,81 @@
+#include "search/engine_page_state.h"
+
+#include <algorithm>
+
+#include "common/codepage.h"
+#include "search/result_page_layouts.h"
+
+namespace sarvex {
+namespace {
+
+constexpr std::string_view kSnapshotMarkerUtf8 = "快照";
+// Verification pages are short; a results page that merely mentions one of the
+// phrases (a search for "验证码", say) is no verification page.
+constexpr std::size_t kLongestVerificationText = 16 * 1024;
+
+bool Contains(std::string_view text, std::string_view part) {
+  return !part.empty() && text.find(part) != std::string_view::npos;
+}
+
+std::string LowerAsciiOnly(std::string_view text) {
+  std::string lower(text);
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; });
+  return lower;
+}
+
+bool AsksForVerification(const PageSnapshot& page, int engine) {
+  const VerificationMarks marks = VerificationMarksOf(engine);
+  const std::string address = LowerAsciiOnly(page.address);
+  for (std::string_view part : marks.addressParts) {
+    if (Contains(address, part)) return true;
+  }
+  if (!page.resultBlocks.empty() || page.bodyText.size() > kLongestVerificationText) return false;
+  for (std::string_view phrase : marks.textPhrases) {
+    if (Contains(page.bodyText, Utf8ToGbk(phrase))) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+EnginePageState ClassifyEnginePage(const PageSnapshot& page, int engine,
+                                   std::string_view nextPageText) {
+  if (AsksForVerification(page, engine)) return EnginePageState::VerificationNeeded;
+  if (!page.resultBlocks.empty() || Contains(page.bodyText, Utf8ToGbk(kSnapshotMarkerUtf8))) {
+    return EnginePageState::Results;
+  }
+  for (const PageLink& link : page.links) {
+    if (!nextPageText.empty() && link.text.starts_with(nextPageText)) return EnginePageState::Results;
+  }
+  return EnginePageState::NoResults;
+}
+
+std::string EnginePageStateMark(EnginePageState state) {
+  switch (state) {
+    case EnginePageState::Loading:
+      return Gbk(" …");
+    case EnginePageState::Results:
+      return {};
+    case EnginePageState::NoResults:
+      return Gbk(" ○");
+    case EnginePageState::VerificationNeeded:
+      return Gbk(" ！");
+    case EnginePageState::LoadFailed:
+      return Gbk(" ×");
+  }
+  return {};
+}
+
+std::string EnginePageStateText(EnginePageState state) {
+  switch (state) {
+    case EnginePageState::NoResults:
+      return Gbk("没有结果");
+    case EnginePageState::VerificationNeeded:
+      return Gbk("需要验证：请在此页完成验证，之后的结果页照常提取");
+    default:
+      return {};
+  }
+}
+
+}  // namespace sarvex

@@ -1,0 +1,29 @@
+#pragma once
+// What an engine's browser shows, told at a glance: still loading, results, a
+// page without results, a page asking the user to prove they are a person, or
+// nothing (the load failed). Verification pages are known by data (the marks
+// kept with the result-page layouts), not by code.
+
+#include <string>
+#include <string_view>
+
+#include "browser/browser.h"
+
+namespace sarvex {
+
+enum class EnginePageState { Loading, Results, NoResults, VerificationNeeded, LoadFailed };
+
+// The state of a page engine n completed. `nextPageText` is the engine's link
+// text for the next page (GBK): a page with such a link, a result block or the
+// result marker has results.
+EnginePageState ClassifyEnginePage(const PageSnapshot& page, int engine,
+                                   std::string_view nextPageText);
+
+// The short mark after the engine's tab caption (GBK); none for results.
+std::string EnginePageStateMark(EnginePageState state);
+
+// What the engine's status panel says of a state (GBK); empty where the
+// browser's own status text says it already.
+std::string EnginePageStateText(EnginePageState state);
+
+}  // namespace sarvex
