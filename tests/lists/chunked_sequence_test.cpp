@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <random>
 
@@ -51,6 +52,31 @@ TEST(ChunkedSequence, BehavesLikeAVector) {
   seq.clear();
   seq.insert(0, std::make_unique<int>(5));
   EXPECT_EQ(Contents(seq), std::vector<int>{5});
+}
+
+// A sorted sequence kept by inserting at PartitionPoint, with deletions that
+// empty and refill chunks, finds the places a sorted vector finds.
+TEST(ChunkedSequence, PartitionPointFindsThePlaceInASortedSequence) {
+  std::mt19937 rng(5);
+  ChunkedSequence<int> seq;
+  std::vector<int> model;
+  for (int step = 0; step < 30000; ++step) {
+    if (!model.empty() && rng() % 100 < (step < 15000 ? 30 : 60)) {
+      const std::size_t pos = rng() % 4 == 0 ? 0 : rng() % model.size();
+      seq.erase(pos);
+      model.erase(model.begin() + static_cast<std::ptrdiff_t>(pos));
+      continue;
+    }
+    const int value = static_cast<int>(rng() % 5000);
+    const std::size_t at = seq.PartitionPoint([value](int e) { return e <= value; });
+    const auto expected = std::upper_bound(model.begin(), model.end(), value);
+    ASSERT_EQ(at, static_cast<std::size_t>(expected - model.begin())) << step;
+    seq.insert(at, value);
+    model.insert(expected, value);
+  }
+  std::vector<int> contents;
+  seq.ForEach([&contents](int e) { contents.push_back(e); });
+  EXPECT_EQ(contents, model);
 }
 
 }  // namespace

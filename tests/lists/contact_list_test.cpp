@@ -346,6 +346,30 @@ TEST(ContactList, CommandToleratesChangesWhileItPumpsEvents) {
   EXPECT_GE(found.size() + static_cast<std::size_t>(deleted), 25u);
 }
 
+// A command that deletes most rows moves the rest together; rows added after it,
+// or after the list was cleared while a later command pumped events, are still
+// told apart from the rows that command found.
+TEST(ContactList, NewRowsStayApartAfterRowsWereMovedTogetherOrCleared) {
+  ContactList list;
+  for (int i = 0; i < 30; ++i) list.Append(Rec(i % 10 ? "a" : "b" + std::to_string(i), "", "1"));
+  EXPECT_EQ(list.RemoveSameCompanyNames(), 26u);
+  EXPECT_EQ(Companies(list), (Names{"a", "b0", "b10", "b20"}));
+  list.Append(Rec("a", "", "2"));
+  int pumps = 0;
+  ScopedEventPump pump(
+      [&] {
+        if (++pumps != 2) return;
+        list.Clear();
+        list.Append(Rec("a", "", "new"));
+        list.Append(Rec("a", "", "new"));
+      },
+      std::chrono::milliseconds(0));
+  EXPECT_EQ(list.RemoveSameCompanyNames(), 0u);
+  EXPECT_EQ(Companies(list), (Names{"a", "a"}));
+  EXPECT_EQ(list.RemoveSameCompanyNames(), 1u);
+  EXPECT_EQ(list.At(0).Phone, "new");
+}
+
 // A re-sort in the middle of a command puts rows it has not visited yet above
 // its position; they are still visited.
 TEST(ContactList, CommandVisitsRowsThatAReSortMovedBehindIt) {
