@@ -114,8 +114,7 @@ class ChunkedSequence {
   std::size_t PartitionPoint(Before before) const {
     std::size_t c;
     if constexpr (kKeepsFronts) {
-      c = static_cast<std::size_t>(std::partition_point(fronts_.begin(), fronts_.end(), before) -
-                                   fronts_.begin());
+      c = PrefetchingPartitionPoint(fronts_, before);
     } else {
       c = static_cast<std::size_t>(
           std::partition_point(chunks_.begin(), chunks_.end(),
@@ -124,10 +123,7 @@ class ChunkedSequence {
     }
     if (c == 0) return 0;
     --c;
-    const auto& chunk = chunks_[c];
-    return Start(c) +
-           static_cast<std::size_t>(std::partition_point(chunk.begin(), chunk.end(), before) -
-                                    chunk.begin());
+    return Start(c) + PrefetchingPartitionPoint(chunks_[c], before);
   }
 
   template <class F>
@@ -139,6 +135,26 @@ class ChunkedSequence {
 
  private:
   static constexpr bool kKeepsFronts = std::is_copy_constructible_v<T>;
+
+  // std::partition_point over the items, asking the memory for both possible
+  // next probes before testing the current one: the items of a chunk found at
+  // random are seldom in the processor's cache, and this overlaps the waits.
+  template <class Before>
+  static std::size_t PrefetchingPartitionPoint(const std::vector<T>& items, Before before) {
+    std::size_t first = 0, n = items.size();
+    while (n > 0) {
+      const std::size_t half = n / 2;
+      __builtin_prefetch(items.data() + first + half / 2);
+      __builtin_prefetch(items.data() + first + half + 1 + (n - half - 1) / 2);
+      if (before(items[first + half])) {
+        first += half + 1;
+        n -= half + 1;
+      } else {
+        n = half;
+      }
+    }
+    return first;
+  }
 
   // counts_ is a Fenwick tree over the chunk sizes: counts_[k - 1] holds the
   // sizes of chunks (k - lowbit(k), k], 1-based.

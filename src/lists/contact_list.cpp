@@ -199,6 +199,8 @@ std::size_t ContactList::RemoveRowsWhere(Decide drop) {
       ++i;
     }
     if (i == walk.size()) break;
+    // Rows sit in memory in the order they arrived, not in list order.
+    if (i + 8 < walk.size()) __builtin_prefetch(&visits_[walk[i + 8]]);
     Visit& visit = visits_[walk[i]];
     visit.pass = pass;
     visit.drop = drop(walk[i]);
