@@ -5,8 +5,9 @@ Writes the benchmark's 64 MiB GBK corpus to a file (and a 256 MiB file of four
 copies, for memory), then runs, alternately, our job as a process of its own
 (harvest_job_file: read the file, scan, write the lines to a file) and
 `grep -oE` (LC_ALL=C) writing its matches to a file, for e-mail addresses and
-for digit runs. Each run is timed by the wall clock from start to exit; the
-minimum and the median of the runs are printed, with each side's peak memory.
+for digit runs. Each run is timed by the wall clock from start to exit and by
+its processor time (user + system, which other load on the machine moves less);
+the minimum and the median of the runs are printed, with each side's peak memory.
 The scanners alone (data in memory, harvest_scan_bench) are measured too, each
 in a process of its own so that neither warms the other's allocator.
 
@@ -18,6 +19,7 @@ DIR defaults to build/release/bin under the source tree.
 import argparse
 import json
 import os
+import shutil
 import statistics
 import subprocess
 import sys
@@ -35,7 +37,7 @@ JOBS = [
 
 
 def run(command: list, out: Path, env=None) -> tuple:
-    """Wall seconds and peak memory (MiB) of one process writing to `out`."""
+    """Wall seconds and processor seconds of one process writing to `out`."""
     with open(out, "wb") as sink:
         start = time.perf_counter()
         proc = subprocess.Popen(command, stdout=sink, env=env)
@@ -44,7 +46,16 @@ def run(command: list, out: Path, env=None) -> tuple:
     code = os.waitstatus_to_exitcode(status)
     if code != 0:
         raise RuntimeError(f"{command[0]} failed with {code}")
-    return seconds, usage.ru_maxrss / 1024
+    return seconds, usage.ru_utime + usage.ru_stime
+
+
+def peak_mib(command: list, out: Path, env=None) -> float:
+    """Peak resident memory of one process, by GNU time: the process's own, not
+    this script's, which a child started from here would count as its own."""
+    with open(out, "wb") as sink:
+        result = subprocess.run(["/usr/bin/time", "-f", "%M", *command], stdout=sink,
+                                stderr=subprocess.PIPE, env=env, check=True, text=True)
+    return int(result.stderr.strip().splitlines()[-1]) / 1024
 
 
 def lines_in(path: Path) -> int:
@@ -54,7 +65,7 @@ def lines_in(path: Path) -> int:
 
 def scanner_alone(bench: Path, name: str) -> float:
     out = subprocess.run(
-        [str(bench), "--benchmark_format=json", f"--benchmark_filter=^{name}$"],
+        [str(bench), "--benchmark_format=json", f"--benchmark_filter=^{name}(/.*)?$"],
         check=True, capture_output=True, text=True,
     ).stdout
     return json.loads(out)["benchmarks"][0]["MiB/s"]
@@ -85,30 +96,37 @@ def main() -> int:
         big = scratch / "corpus4.gbk"
         with open(big, "wb") as f:
             for _ in range(4):
-                f.write(corpus.read_bytes())
+                with open(corpus, "rb") as part:
+                    shutil.copyfileobj(part, f)
         mib = corpus.stat().st_size / (1024 * 1024)
         print(f"corpus: {mib:.0f} MiB GBK; whole processes, file in and lines out, {args.runs} runs each")
         for job, bench_name, pattern, target in JOBS:
             ours_out, grep_out = scratch / "ours.txt", scratch / "grep.txt"
-            ours, theirs, ours_mem, grep_mem = [], [], 0.0, 0.0
+            ours, theirs, ours_cpu, grep_cpu = [], [], [], []
             for _ in range(args.runs):
-                seconds, mem = run([str(job_bin), job, str(corpus), str(ours_out)], scratch / "null")
+                seconds, cpu = run([str(job_bin), job, str(corpus), str(ours_out)], scratch / "null")
                 ours.append(seconds)
-                ours_mem = max(ours_mem, mem)
-                seconds, mem = run(["grep", "-oE", pattern, str(corpus)], grep_out, grep_env)
+                ours_cpu.append(cpu)
+                seconds, cpu = run(["grep", "-oE", pattern, str(corpus)], grep_out, grep_env)
                 theirs.append(seconds)
-                grep_mem = max(grep_mem, mem)
-            _, big_mem = run([str(job_bin), job, str(big), str(ours_out)], scratch / "null")
+                grep_cpu.append(cpu)
+            found, matches = lines_in(ours_out), lines_in(grep_out)
+            ours_mem = peak_mib([str(job_bin), job, str(corpus), str(ours_out)], scratch / "null")
+            big_mem = peak_mib([str(job_bin), job, str(big), str(ours_out)], scratch / "null")
+            grep_mem = peak_mib(["grep", "-oE", pattern, str(corpus)], grep_out, grep_env)
             ratio_min = min(theirs) / min(ours)
             ratio_median = statistics.median(theirs) / statistics.median(ours)
+            ratio_cpu = statistics.median(grep_cpu) / statistics.median(ours_cpu)
             ok = ok and ratio_median >= target
             alone = scanner_alone(scan_bin, bench_name)
-            print(f"{job} job ({lines_in(ours_out)} lines; grep -oE {lines_in(grep_out)} matches)")
-            print(f"  ours      {summary(ours)}  peak {ours_mem:6.1f} MiB; on 256 MiB: {big_mem:6.1f} MiB")
-            print(f"  grep -oE  {summary(theirs)}  peak {grep_mem:6.1f} MiB")
-            print(f"  grep/ours min {ratio_min:.2f}x  median {ratio_median:.2f}x  (target >= {target:.0f}x)")
-            print(f"  scanner alone, data in memory: {alone:.0f} MiB/s "
-                  f"({alone * min(theirs) / mib:.1f}x grep's whole process)")
+            print(f"{job} job ({found} lines; grep -oE {matches} matches)")
+            print(f"  ours      wall {summary(ours)}  cpu {summary(ours_cpu)}  "
+                  f"peak {ours_mem:6.1f} MiB; on 256 MiB: {big_mem:6.1f} MiB")
+            print(f"  grep -oE  wall {summary(theirs)}  cpu {summary(grep_cpu)}  peak {grep_mem:6.1f} MiB")
+            print(f"  grep/ours wall: min {ratio_min:.2f}x  median {ratio_median:.2f}x;  "
+                  f"cpu median {ratio_cpu:.2f}x  (target >= {target:.0f}x)")
+            print(f"  scanner alone, data in memory: {alone:.0f} MiB/s of processor time "
+                  f"({alone * statistics.median(grep_cpu) / mib:.1f}x grep's whole process)")
     print(f"load after: {os.getloadavg()[0]:.2f} (1 min)")
     return 0 if ok else 1
 

@@ -11,7 +11,8 @@ alternate; the minimum and the median of each count.
 
 Contact list: contact_list_bench fills the list with N rows in random order and
 removes the 30% duplicates, one process per run and row count, with the list's
-memory and the process's peak.
+memory and the process's peak; wall time, and processor time beside it, which
+other load on the machine moves less.
 """
 import argparse
 import json
@@ -85,6 +86,8 @@ def compare_contacts(bin_dir, runs, counts):
         fill = [r["fill_s"] for r in rs]
         dedupe = [r["dedupe_s"] for r in rs]
         print(f"  {n:>9} rows: fill {summary(fill)};  dedupe {summary(dedupe)} ({rs[0]['removed']} removed)")
+        print(f"  {'':>9}       processor time: fill median {statistics.median(r['fill_cpu_s'] for r in rs):.3f} s;"
+              f"  dedupe median {statistics.median(r['dedupe_cpu_s'] for r in rs):.3f} s")
         print(f"  {'':>9}       list {max(r['list_mib'] for r in rs):7.1f} MiB, "
               f"process peak {max(r['peak_mib'] for r in rs):7.1f} MiB")
     print("  targets at 1,000,000 rows: fill < 2 s, dedupe < 0.5 s (linear), list < 0.4 GiB")

@@ -22,9 +22,10 @@ struct FdCloser {
 
 }  // namespace
 
-bool ReadPageFileInPieces(const std::filesystem::path& path, const BreakBytes& breaks,
-                          const std::function<void(std::uint64_t size)>& started,
-                          const std::function<void(std::string_view piece, std::uint64_t offset)>& piece) {
+bool ReadPageFileInPieces(
+    const std::filesystem::path& path, const BreakBytes& breaks,
+    const std::function<void(std::uint64_t size)>& started,
+    const std::function<void(std::string_view piece, std::uint64_t offset)>& piece) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   const FdCloser closer{fd};

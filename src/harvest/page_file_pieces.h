@@ -19,8 +19,9 @@ using BreakBytes = std::array<bool, 256>;
 // piece(bytes, offset) for each piece in file order, up to the end of the file
 // however it has grown. False when the file cannot be opened or read; pieces
 // handed out before a read error are not taken back.
-bool ReadPageFileInPieces(const std::filesystem::path& path, const BreakBytes& breaks,
-                          const std::function<void(std::uint64_t size)>& started,
-                          const std::function<void(std::string_view piece, std::uint64_t offset)>& piece);
+bool ReadPageFileInPieces(
+    const std::filesystem::path& path, const BreakBytes& breaks,
+    const std::function<void(std::uint64_t size)>& started,
+    const std::function<void(std::string_view piece, std::uint64_t offset)>& piece);
 
 }  // namespace sarvex

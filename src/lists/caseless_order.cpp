@@ -2,8 +2,8 @@
 
 #include <unicode/ucnv.h>
 #include <unicode/ucol.h>
-#include <unicode/ustring.h>
 #include <unicode/uscript.h>
+#include <unicode/ustring.h>
 
 #include <algorithm>
 #include <cstring>
@@ -76,9 +76,8 @@ void DecodeFoldedGbk(std::string_view gbk, std::vector<UChar>& out, std::vector<
   }
   // Folding may lengthen the text (ß becomes ss): at most three units per unit.
   out.resize(i + 3 * static_cast<std::size_t>(n) + 1);
-  const int32_t folded =
-      u_strFoldCase(out.data() + i, static_cast<int32_t>(out.size() - i), scratch.data(), n,
-                    U_FOLD_CASE_DEFAULT, &status);
+  const int32_t folded = u_strFoldCase(out.data() + i, static_cast<int32_t>(out.size() - i),
+                                       scratch.data(), n, U_FOLD_CASE_DEFAULT, &status);
   out.resize(U_SUCCESS(status) ? i + static_cast<std::size_t>(folded) : i);
 }
 
@@ -126,30 +125,23 @@ void MakeKeys(const std::vector<std::string>& lines, std::size_t first, std::siz
   }
 }
 
-// Keys for all lines, made by as many threads as there are cores for a long list.
-// Only the calling thread pumps events.
-std::vector<Ranked> MakeAllKeys(const std::vector<std::string>& lines,
-                                std::vector<ByteArena>& arenas) {
-  constexpr std::size_t kLinesPerThread = 50000;
-  const std::size_t parts = std::clamp<std::size_t>(
-      std::min<std::size_t>(std::thread::hardware_concurrency(), lines.size() / kLinesPerThread), 1,
-      4);
-  std::vector<Ranked> entries(lines.size());
-  arenas.resize(parts);
+// Runs work(part) for parts 0..parts-1, part 0 on the calling thread and each
+// other part on a thread of its own; rethrows the first error.
+template <class Work>
+void RunInParallel(std::size_t parts, Work work) {
   std::vector<std::thread> workers;
   std::vector<std::exception_ptr> errors(parts);
-  const auto bound = [&](std::size_t p) { return lines.size() * p / parts; };
   for (std::size_t p = 1; p < parts; ++p) {
     workers.emplace_back([&, p] {
       try {
-        MakeKeys(lines, bound(p), bound(p + 1), entries, arenas[p], false);
+        work(p);
       } catch (...) {
         errors[p] = std::current_exception();
       }
     });
   }
   try {
-    MakeKeys(lines, 0, bound(1), entries, arenas[0], true);
+    work(0);
   } catch (...) {
     errors[0] = std::current_exception();
   }
@@ -157,6 +149,26 @@ std::vector<Ranked> MakeAllKeys(const std::vector<std::string>& lines,
   for (const auto& e : errors) {
     if (e) std::rethrow_exception(e);
   }
+}
+
+// How many threads a list of `lines` lines is worth.
+std::size_t PartsFor(std::size_t lines) {
+  constexpr std::size_t kLinesPerThread = 50000;
+  return std::clamp<std::size_t>(
+      std::min<std::size_t>(std::thread::hardware_concurrency(), lines / kLinesPerThread), 1, 4);
+}
+
+// Keys for all lines, made by as many threads as there are cores for a long list.
+// Only the calling thread pumps events.
+std::vector<Ranked> MakeAllKeys(const std::vector<std::string>& lines,
+                                std::vector<ByteArena>& arenas) {
+  const std::size_t parts = PartsFor(lines.size());
+  std::vector<Ranked> entries(lines.size());
+  arenas.resize(parts);
+  const auto bound = [&](std::size_t p) { return lines.size() * p / parts; };
+  RunInParallel(parts, [&](std::size_t p) {
+    MakeKeys(lines, bound(p), bound(p + 1), entries, arenas[p], p == 0);
+  });
   return entries;
 }
 
@@ -186,6 +198,33 @@ void SortFromDepth(Ranked* first, Ranked* last, std::size_t depth) {
   }
 }
 
+// Sorts all entries on up to two cores: the entries are split at the median of
+// a sample of their first 8 key bytes, and each side is sorted on its own.
+void SortAll(std::vector<Ranked>& entries) {
+  Ranked* const first = entries.data();
+  Ranked* const last = first + entries.size();
+  if (PartsFor(entries.size()) < 2) {
+    SortFromDepth(first, last, 0);
+    return;
+  }
+  constexpr std::size_t kSample = 4096;
+  std::vector<std::uint64_t> sample;
+  sample.reserve(kSample);
+  for (std::size_t k = 0; k < kSample; ++k)
+    sample.push_back(entries[k * entries.size() / kSample].head);
+  std::nth_element(sample.begin(), sample.begin() + kSample / 2, sample.end());
+  const std::uint64_t split = sample[kSample / 2];
+  Ranked* const middle =
+      std::partition(first, last, [split](const Ranked& r) { return r.head < split; });
+  RunInParallel(2, [&](std::size_t p) {
+    if (p == 0) {
+      SortFromDepth(first, middle, 0);
+    } else {
+      SortFromDepth(middle, last, 0);
+    }
+  });
+}
+
 bool SameKey(const Ranked& a, const Ranked& b) {
   return a.size == b.size && std::memcmp(a.key, b.key, a.size) == 0;
 }
@@ -196,7 +235,7 @@ CaselessRanking RankCaseless(const std::vector<std::string>& lines) {
   if (lines.size() > UINT32_MAX) throw std::length_error("list too large to sort");
   std::vector<ByteArena> arenas;
   std::vector<Ranked> entries = MakeAllKeys(lines, arenas);
-  SortFromDepth(entries.data(), entries.data() + entries.size(), 0);
+  SortAll(entries);
   CaselessRanking ranking;
   ranking.order.reserve(lines.size());
   ranking.startsGroup.reserve(lines.size());

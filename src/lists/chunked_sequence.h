@@ -55,7 +55,11 @@ class ChunkedSequence {
       chunk.resize(kMaxChunk / 2);
       chunks_.insert(chunks_.begin() + static_cast<std::ptrdiff_t>(c) + 1, std::move(tail));
       RebuildCounts();
-      RebuildFronts();
+      if constexpr (kKeepsFronts) {
+        fronts_.insert(fronts_.begin() + static_cast<std::ptrdiff_t>(c) + 1,
+                       chunks_[c + 1].front());
+      }
+      if (offset == 0) SetFront(c);
       return;
     }
     AddToCount(c, +1);
@@ -70,7 +74,7 @@ class ChunkedSequence {
     if (chunk.empty()) {
       chunks_.erase(chunks_.begin() + static_cast<std::ptrdiff_t>(c));
       RebuildCounts();
-      RebuildFronts();
+      if constexpr (kKeepsFronts) fronts_.erase(fronts_.begin() + static_cast<std::ptrdiff_t>(c));
       return;
     }
     AddToCount(c, -1);
@@ -82,6 +86,26 @@ class ChunkedSequence {
     counts_.clear();
     fronts_.clear();
     size_ = 0;
+  }
+
+  // Erases, in place, every element for which drop(element) is true; drop sees
+  // the elements once each, in order.
+  template <class Drop>
+  void EraseIf(Drop drop) {
+    for (auto& chunk : chunks_) {
+      std::size_t kept = 0;
+      for (std::size_t k = 0; k < chunk.size(); ++k) {
+        if (drop(chunk[k])) continue;
+        if (kept != k) chunk[kept] = std::move(chunk[k]);
+        ++kept;
+      }
+      chunk.erase(chunk.begin() + static_cast<std::ptrdiff_t>(kept), chunk.end());
+    }
+    std::erase_if(chunks_, [](const std::vector<T>& chunk) { return chunk.empty(); });
+    size_ = 0;
+    for (const auto& chunk : chunks_) size_ += chunk.size();
+    RebuildCounts();
+    RebuildFronts();
   }
 
   // Every element in order, moved out; the sequence is left empty.

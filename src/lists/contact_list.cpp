@@ -8,7 +8,6 @@
 #include "lists/row_key_set.h"
 
 namespace sarvex {
-
 namespace {
 
 unsigned char UpperAscii(unsigned char b) { return (b >= 'a' && b <= 'z') ? b - 0x20 : b; }
@@ -29,7 +28,8 @@ int CompareFolded(std::string_view x, std::string_view y) {
 std::uint64_t FoldedBytes(std::string_view value, std::size_t from) {
   std::uint64_t bytes = 0;
   for (std::size_t i = from; i < from + 8; ++i) {
-    bytes = (bytes << 8) | (i < value.size() ? UpperAscii(static_cast<unsigned char>(value[i])) : 0);
+    bytes =
+        (bytes << 8) | (i < value.size() ? UpperAscii(static_cast<unsigned char>(value[i])) : 0);
   }
   return bytes;
 }
@@ -76,7 +76,8 @@ int ContactList::CompareSlots(const Slot& a, const Slot& b) {
   if (a.high != b.high) return a.high < b.high ? -1 : 1;
   if (a.low != b.low) return a.low < b.low ? -1 : 1;
   // Two values that fit in their 16 bytes: the shorter is a prefix of the other.
-  if (a.length <= 16 && b.length <= 16) return a.length == b.length ? 0 : (a.length < b.length ? -1 : 1);
+  if (a.length <= 16 && b.length <= 16)
+    return a.length == b.length ? 0 : (a.length < b.length ? -1 : 1);
   return CompareFolded(a.Value(), b.Value());
 }
 
@@ -168,10 +169,10 @@ void ContactList::Clear() {
 }
 
 // Visits each row that was there at the start once, in list order, deciding with
-// drop(record); events are pumped after each row. If the list changes meanwhile,
+// drop(row number); events are pumped after each row. If the list changes meanwhile,
 // the walk starts again from the top and passes over the rows already visited.
-template <class Decide>
-std::size_t ContactList::RemoveRowsWhere(Decide drop) {
+template <class Decide, class LookAhead>
+std::size_t ContactList::RemoveRowsWhere(Decide drop, LookAhead lookAhead) {
   if (commandRunning_) return 0;
   commandRunning_ = true;
   struct Finish {
@@ -195,12 +196,14 @@ std::size_t ContactList::RemoveRowsWhere(Decide drop) {
       ++walks;
       i = 0;
     }
-    while (i < walk.size() && (Serial(walk[i]) >= firstNewSerial || visits_[walk[i]].pass == pass)) {
+    while (i < walk.size() &&
+           (Serial(walk[i]) >= firstNewSerial || visits_[walk[i]].pass == pass)) {
       ++i;
     }
     if (i == walk.size()) break;
     // Rows sit in memory in the order they arrived, not in list order.
     if (i + 8 < walk.size()) __builtin_prefetch(&visits_[walk[i + 8]]);
+    lookAhead(walk, i);
     Visit& visit = visits_[walk[i]];
     visit.pass = pass;
     visit.drop = drop(walk[i]);
@@ -220,30 +223,29 @@ std::size_t ContactList::RemoveDropped(const std::vector<std::uint8_t>& drops) {
   const auto count = static_cast<std::size_t>(std::count(drops.begin(), drops.end(), 1));
   if (count == 0) return 0;
   if (observer_) observer_->AboutToReset();
-  std::vector<Slot> slots = rows_.TakeAll();
-  std::size_t kept = 0, sortedLeft = 0;
-  for (std::size_t row = 0; row < slots.size(); ++row) {
-    if (row == sortedCount_) sortedLeft = kept;
-    if (drops[row]) {
-      store_.Release(slots[row].id);
-      continue;
-    }
-    slots[kept++] = slots[row];
-  }
-  if (sortedCount_ == slots.size()) sortedLeft = kept;
-  slots.resize(kept);
-  if (store_.MostlyWaste()) {
-    const std::size_t numbers = store_.Count();
-    const std::vector<Id> newIdOf = store_.Compact();
-    for (Slot& slot : slots) slot = SlotOf(newIdOf[slot.id]);
-    visits_.assign(store_.Count(), Visit{});
-    serialBase_ += numbers - store_.Count();  // rows added later still come after
-  }
-  rows_.Assign(std::move(slots));
+  std::size_t row = 0, sortedLeft = 0;
+  rows_.EraseIf([&](const Slot& slot) {
+    const bool dropped = drops[row] != 0;
+    if (row < sortedCount_ && !dropped) ++sortedLeft;
+    ++row;
+    if (dropped) store_.Release(slot.id);
+    return dropped;
+  });
   sortedCount_ = sortedLeft;
+  if (store_.MostlyWaste()) MoveRowsTogether();
   ++version_;
   if (observer_) observer_->ResetDone();
   return count;
+}
+
+void ContactList::MoveRowsTogether() {
+  const std::size_t numbers = store_.Count();
+  const std::vector<Id> newIdOf = store_.Compact();
+  std::vector<Slot> slots = rows_.TakeAll();
+  for (Slot& slot : slots) slot = SlotOf(newIdOf[slot.id]);
+  rows_.Assign(std::move(slots));
+  visits_.assign(store_.Count(), Visit{});
+  serialBase_ += numbers - store_.Count();  // rows added later still come after
 }
 
 std::size_t ContactList::RemoveEmptyCompanyNames() {
@@ -270,7 +272,16 @@ std::size_t ContactList::RemoveRepeatedKeys(KeyOf keyOf) {
   }
   RowKeySet seen(rows_.size());
   const auto sameKey = [&](Id x, Id y) { return keyOf(x, a) == keyOf(y, b); };
-  return RemoveRowsWhere([&](Id id) { return !seen.Insert(hashes[id], id, sameKey); });
+  // The hash of a row some places ahead, then the set's slot of a nearer one.
+  // Rows added since the hashing have none (and are not visited).
+  const auto hashed = [&](const std::vector<Id>& walk, std::size_t k) {
+    return k < walk.size() && walk[k] < hashes.size();
+  };
+  const auto lookAhead = [&](const std::vector<Id>& walk, std::size_t i) {
+    if (hashed(walk, i + 16)) __builtin_prefetch(&hashes[walk[i + 16]]);
+    if (hashed(walk, i + 8)) seen.Prefetch(hashes[walk[i + 8]]);
+  };
+  return RemoveRowsWhere([&](Id id) { return !seen.Insert(hashes[id], id, sameKey); }, lookAhead);
 }
 
 std::size_t ContactList::RemoveSameCompanyNames() {

@@ -132,13 +132,20 @@ class ContactList {
   // The row's ContactKey, made in a buffer the caller reuses.
   std::string_view KeyInto(Id id, std::string& key) const;
 
-  template <class Decide>
-  std::size_t RemoveRowsWhere(Decide drop);
+  // lookAhead(walk, i), called before the row walk[i] is decided, may ask the
+  // memory for what deciding on the rows after it will read.
+  struct NoLookAhead {
+    void operator()(const std::vector<Id>&, std::size_t) const {}
+  };
+  template <class Decide, class LookAhead = NoLookAhead>
+  std::size_t RemoveRowsWhere(Decide drop, LookAhead lookAhead = {});
   // Deletes each row whose key (keyOf(id, buffer)) an earlier row has.
   template <class KeyOf>
   std::size_t RemoveRepeatedKeys(KeyOf keyOf);
   // Deletes the rows whose drops[row] is 1 in one step.
   std::size_t RemoveDropped(const std::vector<std::uint8_t>& drops);
+  // Moves the rows' bytes together once most of the store is deleted rows.
+  void MoveRowsTogether();
   // Re-sorts the rows by the sort column; with onlyWaiting, the rows before
   // sortedCount_ are known to be in order already.
   void Sort(bool onlyWaiting);

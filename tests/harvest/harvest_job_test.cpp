@@ -89,8 +89,8 @@ TEST(HarvestJob, MatchesAcrossReadBlocksAreFoundAsInTheWholeFile) {
   std::string bytes;
   std::size_t placed = 0;
   for (std::size_t edge = 4096; edge <= (1u << 20) + 4096; edge += 4096, ++placed) {
-    const std::string match = placed % 2 ? "0571-22334455"
-                                         : "user" + std::to_string(placed) + "x@example.com";
+    const std::string match =
+        placed % 2 ? "0571-22334455" : "user" + std::to_string(placed) + "x@example.com";
     const std::size_t cut = (placed / 2) % (match.size() + 1);  // bytes before the edge
     bytes.resize(edge - cut, ' ');
     bytes += match;

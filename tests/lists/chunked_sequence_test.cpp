@@ -77,6 +77,18 @@ TEST(ChunkedSequence, PartitionPointFindsThePlaceInASortedSequence) {
   std::vector<int> contents;
   seq.ForEach([&contents](int e) { contents.push_back(e); });
   EXPECT_EQ(contents, model);
+
+  // Erasing in place, whole chunks included, leaves places and positions right.
+  seq.EraseIf([](int e) { return e % 3 != 0 || e < 2500; });
+  std::erase_if(model, [](int e) { return e % 3 != 0 || e < 2500; });
+  ASSERT_EQ(seq.size(), model.size());
+  for (int value = 0; value < 5000; value += 7) {
+    const std::size_t at = seq.PartitionPoint([value](int e) { return e <= value; });
+    ASSERT_EQ(at, static_cast<std::size_t>(std::upper_bound(model.begin(), model.end(), value) -
+                                           model.begin()))
+        << value;
+    if (at < model.size()) ASSERT_EQ(seq[at], model[at]);
+  }
 }
 
 }  // namespace
