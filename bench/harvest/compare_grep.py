@@ -1,84 +1,133 @@
 #!/usr/bin/env python3
-"""Sets the page scanners' throughput against GNU grep on the same corpus.
+"""Sets the page-file jobs against GNU grep, whole process against whole process.
 
-Writes the benchmark's 64 MiB GBK corpus to a file, runs harvest_scan_bench,
-then times `grep -oE` (LC_ALL=C) with an e-mail pattern and a digit-run pattern
-over that file, and prints each scanner's throughput as a ratio to grep's. Both
-sides are timed by processor time, which other load on the machine barely moves.
+Writes the benchmark's 64 MiB GBK corpus to a file (and a 256 MiB file of four
+copies, for memory), then runs, alternately, our job as a process of its own
+(harvest_job_file: read the file, scan, write the lines to a file) and
+`grep -oE` (LC_ALL=C) writing its matches to a file, for e-mail addresses and
+for digit runs. Each run is timed by the wall clock from start to exit and by
+its processor time (user + system, which other load on the machine moves less);
+the minimum and the median of the runs are printed, with each side's peak memory.
+The scanners alone (data in memory, harvest_scan_bench) are measured too, each
+in a process of its own so that neither warms the other's allocator.
 
-    bench/harvest/compare_grep.py [--bench PATH] [--corpus FILE] [--runs N]
+    bench/harvest/compare_grep.py [--bin DIR] [--runs N]
 
-PATH defaults to build/release/bin/harvest_scan_bench under the source tree.
+DIR defaults to build/release/bin under the source tree.
 """
 
 import argparse
 import json
 import os
+import shutil
+import statistics
 import subprocess
 import sys
 import tempfile
+import time
 from pathlib import Path
 
 TOP = Path(__file__).resolve().parents[2]
 
-# (benchmark name, grep pattern, target ratio)
-SCANNERS = [
-    ("BM_FindMailAddresses", r"[A-Za-z0-9_.]+@[A-Za-z0-9_.]+", 5.0),
-    ("BM_FindDigitRuns", r"[0-9][0-9-]{6,12}", 3.0),
+# (job, scanner benchmark, grep pattern, target: grep's time / ours)
+JOBS = [
+    ("mail", "BM_FindMailAddresses", r"[A-Za-z0-9_.]+@[A-Za-z0-9_.]+", 2.0),
+    ("digits", "BM_FindDigitRuns", r"[0-9][0-9-]{6,12}", 2.0),
 ]
 
 
-def our_throughput(bench: Path) -> dict:
+def run(command: list, out: Path, env=None) -> tuple:
+    """Wall seconds and processor seconds of one process writing to `out`."""
+    with open(out, "wb") as sink:
+        start = time.perf_counter()
+        proc = subprocess.Popen(command, stdout=sink, env=env)
+        _, status, usage = os.wait4(proc.pid, 0)
+        seconds = time.perf_counter() - start
+    code = os.waitstatus_to_exitcode(status)
+    if code != 0:
+        raise RuntimeError(f"{command[0]} failed with {code}")
+    return seconds, usage.ru_utime + usage.ru_stime
+
+
+def peak_mib(command: list, out: Path, env=None) -> float:
+    """Peak resident memory of one process, by GNU time: the process's own, not
+    this script's, which a child started from here would count as its own."""
+    with open(out, "wb") as sink:
+        result = subprocess.run(["/usr/bin/time", "-f", "%M", *command], stdout=sink,
+                                stderr=subprocess.PIPE, env=env, check=True, text=True)
+    return int(result.stderr.strip().splitlines()[-1]) / 1024
+
+
+def lines_in(path: Path) -> int:
+    with open(path, "rb") as f:
+        return sum(1 for _ in f)
+
+
+def scanner_alone(bench: Path, name: str) -> float:
     out = subprocess.run(
-        [str(bench), "--benchmark_format=json"], check=True, capture_output=True, text=True
+        [str(bench), "--benchmark_format=json", f"--benchmark_filter=^{name}(/.*)?$"],
+        check=True, capture_output=True, text=True,
     ).stdout
-    figures = {}
-    for b in json.loads(out)["benchmarks"]:
-        figures[b["name"].split("/")[0]] = b["MiB/s"]
-    return figures
+    return json.loads(out)["benchmarks"][0]["MiB/s"]
 
 
-def grep_throughput(pattern: str, corpus: Path, runs: int, scratch: Path) -> float:
-    """MiB/s of the best of `runs` runs, by processor time (user + system) as the
-    benchmark counts its own, so that other load on the machine skews neither.
-    The matches go to a file: grep stops at the first match when its output is
-    /dev/null."""
-    env = dict(os.environ, LC_ALL="C")
-    best = float("inf")
-    for _ in range(runs):
-        with open(scratch / "grep.out", "wb") as out:
-            proc = subprocess.Popen(["grep", "-oE", pattern, str(corpus)], stdout=out, env=env)
-            _, status, usage = os.wait4(proc.pid, 0)
-            proc.returncode = os.waitstatus_to_exitcode(status)
-            if proc.returncode != 0:
-                raise RuntimeError(f"grep failed with {proc.returncode}")
-            best = min(best, usage.ru_utime + usage.ru_stime)
-    return corpus.stat().st_size / (1024 * 1024) / best
+def summary(times: list) -> str:
+    return f"min {min(times):6.3f} s  median {statistics.median(times):6.3f} s"
 
 
 def main() -> int:
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--bench", type=Path, default=TOP / "build/release/bin/harvest_scan_bench")
-    parser.add_argument("--corpus", type=Path, help="corpus file to write and read (default: temporary)")
-    parser.add_argument("--runs", type=int, default=3, help="grep runs; the best one counts")
+    parser.add_argument("--bin", type=Path, default=TOP / "build/release/bin")
+    parser.add_argument("--runs", type=int, default=7, help="runs of each side, alternating")
     args = parser.parse_args()
-    if not args.bench.exists():
-        print(f"{args.bench} is missing: build the target harvest_scan_bench first", file=sys.stderr)
-        return 2
+    job_bin, scan_bin = args.bin / "harvest_job_file", args.bin / "harvest_scan_bench"
+    for program in (job_bin, scan_bin):
+        if not program.exists():
+            print(f"{program} is missing: build it first", file=sys.stderr)
+            return 2
 
+    grep_env = dict(os.environ, LC_ALL="C")
+    print(f"load before: {os.getloadavg()[0]:.2f} (1 min), {os.cpu_count()} cores")
+    ok = True
     with tempfile.TemporaryDirectory() as tmp:
         scratch = Path(tmp)
-        corpus = args.corpus or scratch / "corpus.gbk"
-        subprocess.run([str(args.bench), f"--write-corpus={corpus}"], check=True)
-        ours = our_throughput(args.bench)
-        print(f"corpus: {corpus.stat().st_size / (1024 * 1024):.0f} MiB GBK")
-        print(f"{'scanner':<22}{'ours MiB/s':>12}{'grep MiB/s':>12}{'ratio':>8}{'target':>8}")
-        ok = True
-        for name, pattern, target in SCANNERS:
-            theirs = grep_throughput(pattern, corpus, args.runs, scratch)
-            ratio = ours[name] / theirs
-            ok = ok and ratio >= target
-            print(f"{name:<22}{ours[name]:>12.0f}{theirs:>12.0f}{ratio:>7.1f}x{target:>7.0f}x")
+        corpus = scratch / "corpus.gbk"
+        subprocess.run([str(scan_bin), f"--write-corpus={corpus}"], check=True)
+        big = scratch / "corpus4.gbk"
+        with open(big, "wb") as f:
+            for _ in range(4):
+                with open(corpus, "rb") as part:
+                    shutil.copyfileobj(part, f)
+        mib = corpus.stat().st_size / (1024 * 1024)
+        print(f"corpus: {mib:.0f} MiB GBK; whole processes, file in and lines out, {args.runs} runs each")
+        for job, bench_name, pattern, target in JOBS:
+            ours_out, grep_out = scratch / "ours.txt", scratch / "grep.txt"
+            ours, theirs, ours_cpu, grep_cpu = [], [], [], []
+            for _ in range(args.runs):
+                seconds, cpu = run([str(job_bin), job, str(corpus), str(ours_out)], scratch / "null")
+                ours.append(seconds)
+                ours_cpu.append(cpu)
+                seconds, cpu = run(["grep", "-oE", pattern, str(corpus)], grep_out, grep_env)
+                theirs.append(seconds)
+                grep_cpu.append(cpu)
+            found, matches = lines_in(ours_out), lines_in(grep_out)
+            ours_mem = peak_mib([str(job_bin), job, str(corpus), str(ours_out)], scratch / "null")
+            big_mem = peak_mib([str(job_bin), job, str(big), str(ours_out)], scratch / "null")
+            grep_mem = peak_mib(["grep", "-oE", pattern, str(corpus)], grep_out, grep_env)
+            ratio_min = min(theirs) / min(ours)
+            ratio_median = statistics.median(theirs) / statistics.median(ours)
+            ratio_cpu = statistics.median(grep_cpu) / statistics.median(ours_cpu)
+            ok = ok and ratio_median >= target
+            alone = scanner_alone(scan_bin, bench_name)
+            print(f"{job} job ({found} lines; grep -oE {matches} matches)")
+            print(f"  ours      wall {summary(ours)}  cpu {summary(ours_cpu)}  "
+                  f"peak {ours_mem:6.1f} MiB; on 256 MiB: {big_mem:6.1f} MiB")
+            print(f"  grep -oE  wall {summary(theirs)}  cpu {summary(grep_cpu)}  peak {grep_mem:6.1f} MiB")
+            print(f"  grep/ours wall: min {ratio_min:.2f}x  median {ratio_median:.2f}x;  "
+                  f"cpu median {ratio_cpu:.2f}x  (target >= {target:.0f}x)")
+            print(f"  scanner alone, data in memory: {alone:.0f} MiB/s of processor time "
+                  f"({alone * statistics.median(grep_cpu) / mib:.1f}x grep's whole process)")
+    print(f"load after: {os.getloadavg()[0]:.2f} (1 min)")
     return 0 if ok else 1
 
 

@@ -18,14 +18,31 @@ constexpr std::array kCities = {"北京", "上海", "广州", "深圳", "杭州"
 constexpr std::array kTrades = {"科技", "贸易", "电子", "机械", "化工", "印刷", "包装", "服装",
                                 "食品", "建材", "五金", "塑料", "纺织", "物流", "医药", "软件"};
 
+// The words in GBK, converted once.
+struct GbkWords {
+  GbkWords() {
+    for (const char* c : kCities) cities.push_back(Gbk(c));
+    for (const char* t : kTrades) trades.push_back(Gbk(t));
+  }
+  std::vector<std::string> cities, trades;
+  std::string company = Gbk("有限公司");
+  std::string phone = Gbk(" 电话:");
+};
+
+const GbkWords& Words() {
+  static const GbkWords words;
+  return words;
+}
+
+template <class Random>
 class Generator {
  public:
-  explicit Generator(unsigned seed) : rng_(seed) {
-    for (const char* c : kCities) cities_.push_back(Gbk(c));
-    for (const char* t : kTrades) trades_.push_back(Gbk(t));
-    company_ = Gbk("有限公司");
-    phone_ = Gbk(" 电话:");
-  }
+  explicit Generator(unsigned seed)
+      : rng_(seed),
+        cities_(Words().cities),
+        trades_(Words().trades),
+        company_(Words().company),
+        phone_(Words().phone) {}
 
   std::size_t Below(std::size_t n) { return rng_() % n; }
   std::string Number(std::size_t digits) {
@@ -59,18 +76,18 @@ class Generator {
     return line;
   }
 
-  std::mt19937_64& Random() { return rng_; }
-
  private:
-  std::mt19937_64 rng_;
-  std::vector<std::string> cities_, trades_;
-  std::string company_, phone_;
+  Random rng_;
+  const std::vector<std::string>& cities_;
+  const std::vector<std::string>& trades_;
+  const std::string& company_;
+  const std::string& phone_;
 };
 
 }  // namespace
 
 std::vector<std::string> HarvestLines(std::size_t count) {
-  Generator g(20240601);
+  Generator<std::mt19937_64> g(20240601);
   std::vector<std::string> lines;
   lines.reserve(count);
   while (lines.size() < count) {
@@ -84,30 +101,38 @@ std::vector<std::string> HarvestLines(std::size_t count) {
   return lines;
 }
 
+ContactRowSource::ContactRowSource(std::size_t count, double duplicateShare)
+    : order_(count),
+      unique_(static_cast<std::uint32_t>(static_cast<double>(count) * (1 - duplicateShare))) {
+  for (std::size_t k = 0; k < count; ++k) order_[k] = static_cast<std::uint32_t>(k);
+  std::mt19937_64 random(77);
+  std::shuffle(order_.begin(), order_.end(), random);
+}
+
+ContactRecord ContactRowSource::Row(std::size_t k) const {
+  const std::uint32_t n = order_[k];
+  // A copy is row n % unique_ again, with its own fax number.
+  // Seeding is per row: an engine that seeds cheaply.
+  Generator<std::minstd_rand> g(n < unique_ ? n : n % unique_);
+  ContactRecord r;
+  r.Company = g.CompanyName();
+  r.Contact = g.Word();
+  r.Phone = "0" + g.Number(2) + "-" + g.Number(8);
+  if (g.Below(2)) r.Mobile = "13" + g.Number(9);
+  r.Fax = "0" + g.Number(2) + "-" + g.Number(8);
+  r.Address = r.Company.substr(0, 4) + g.Word() + g.Number(3);
+  r.Postcode = g.Number(6);
+  r.Email = g.Mail();
+  r.Homepage = g.Address();
+  if (n >= unique_) r.Fax = "0" + std::to_string(n);
+  return r;
+}
+
 std::vector<ContactRecord> ContactRows(std::size_t count, double duplicateShare) {
-  Generator g(77);
-  const auto unique = static_cast<std::size_t>(static_cast<double>(count) * (1 - duplicateShare));
+  const ContactRowSource source(count, duplicateShare);
   std::vector<ContactRecord> rows;
   rows.reserve(count);
-  for (std::size_t i = 0; i < unique; ++i) {
-    ContactRecord r;
-    r.Company = g.CompanyName();
-    r.Contact = g.Word();
-    r.Phone = "0" + g.Number(2) + "-" + g.Number(8);
-    if (g.Below(2)) r.Mobile = "13" + g.Number(9);
-    r.Fax = "0" + g.Number(2) + "-" + g.Number(8);
-    r.Address = r.Company.substr(0, 4) + g.Word() + g.Number(3);
-    r.Postcode = g.Number(6);
-    r.Email = g.Mail();
-    r.Homepage = g.Address();
-    rows.push_back(std::move(r));
-  }
-  while (rows.size() < count) {
-    ContactRecord copy = rows[g.Below(unique)];
-    copy.Fax = "0" + g.Number(2) + "-" + g.Number(8);
-    rows.push_back(std::move(copy));
-  }
-  std::shuffle(rows.begin(), rows.end(), g.Random());
+  for (std::size_t k = 0; k < count; ++k) rows.push_back(source.Row(k));
   return rows;
 }
 

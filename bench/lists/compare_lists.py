@@ -1,15 +1,23 @@
 #!/usr/bin/python3
-"""Runs the list benchmarks and GNU sort on the same lines and prints them side by side.
+"""The list tools and the contact list as whole processes, beside GNU sort.
 
-usage: bench/lists/compare_lists.py [path/to/lists_bench]
+usage: bench/lists/compare_lists.py [BIN_DIR] [--runs N] [--rows 250000,1000000,4000000]
 
-sort -f -u is timed on the benchmark's million lines written as UTF-8, under
-C.UTF-8 and, where the system has it, zh_CN.UTF-8, in rounds alternating with
-SortUniqueLines; the best round of each counts.
-It reads and writes files; SortUniqueLines works on the lines in memory.
+Text list: the sort benchmark's million lines are written as the program saves
+a list (GBK, CR LF). Our side is list_tool_file: open the file, SortUniqueLines
+(or SortLines), save the file. GNU sort does the same work file to file in the
+C locale: `sort -f -u` (and `sort -f`), and again with --parallel=2. The runs
+alternate; the minimum and the median of each count.
+
+Contact list: contact_list_bench fills the list with N rows in random order and
+removes the 30% duplicates, one process per run and row count, with the list's
+memory and the process's peak; wall time, and processor time beside it, which
+other load on the machine moves less.
 """
+import argparse
 import json
 import os
+import statistics
 import subprocess
 import sys
 import tempfile
@@ -18,74 +26,88 @@ import time
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
 
-ROUNDS = 3
-
-
-def timed(command, env):
+def timed(command, env=None):
     start = time.perf_counter()
     subprocess.run(command, env=env, check=True)
     return time.perf_counter() - start
 
 
-def run_benchmarks(bench, pattern):
-    result = subprocess.run([bench, "--benchmark_format=json", "--benchmark_filter=" + pattern],
-                            check=True, capture_output=True, text=True)
-    runs = {}
-    for b in json.loads(result.stdout)["benchmarks"]:
-        assert b["time_unit"] == "ms", b
-        runs[b["name"].split("/iterations")[0]] = b
-    return runs
+def count_lines(path):
+    with open(path, "rb") as f:
+        return sum(1 for _ in f)
+
+
+def summary(times):
+    return f"min {min(times):6.3f} s  median {statistics.median(times):6.3f} s"
+
+
+def compare_sort(bin_dir, runs):
+    c_locale = dict(os.environ, LC_ALL="C")
+    ok = True
+    with tempfile.TemporaryDirectory(prefix="sarvex-bench-") as work:
+        lines = os.path.join(work, "lines.txt")
+        out = os.path.join(work, "out.txt")
+        subprocess.run([os.path.join(bin_dir, "lists_bench"), "--write-lines", lines], check=True)
+        print(f"text list: {count_lines(lines)} lines, {os.path.getsize(lines) / 2**20:.0f} MiB GBK, "
+              f"file in and file out, {runs} runs each, alternating")
+        for tool, flags in (("sort-unique", ["-f", "-u"]), ("sort", ["-f"])):
+            sides = {
+                "ours": [os.path.join(bin_dir, "list_tool_file"), tool, lines, out],
+                f"sort {' '.join(flags)}": ["sort", *flags, lines, "-o", out],
+                f"sort {' '.join(flags)} --parallel=2": ["sort", *flags, "--parallel=2", lines, "-o", out],
+            }
+            times = {name: [] for name in sides}
+            left = {}
+            for _ in range(runs):
+                for name, command in sides.items():
+                    times[name].append(timed(command, c_locale))
+                    left[name] = count_lines(out)
+            ours = times["ours"]
+            print(f"  {tool}")
+            for name, t in times.items():
+                line = f"    {name:28} {summary(t)}  {left[name]} lines"
+                if name != "ours":
+                    ratio = statistics.median(ours) / statistics.median(t)
+                    line += f"  ours/sort median {ratio:.2f} (min {min(ours) / min(t):.2f}; target <= 1.0)"
+                    ok = ok and ratio <= 1.0
+                print(line)
+    return ok
+
+
+def compare_contacts(bin_dir, runs, counts):
+    print(f"contact list: fill in random order, then remove duplicates (30%); {runs} runs each")
+    results = {n: [] for n in counts}
+    for _ in range(runs):
+        for n in counts:
+            out = subprocess.run([os.path.join(bin_dir, "contact_list_bench"), str(n)],
+                                 check=True, capture_output=True, text=True).stdout
+            results[n].append(json.loads(out))
+    for n, rs in results.items():
+        fill = [r["fill_s"] for r in rs]
+        dedupe = [r["dedupe_s"] for r in rs]
+        print(f"  {n:>9} rows: fill {summary(fill)};  dedupe {summary(dedupe)} ({rs[0]['removed']} removed)")
+        print(f"  {'':>9}       processor time: fill median {statistics.median(r['fill_cpu_s'] for r in rs):.3f} s;"
+              f"  dedupe median {statistics.median(r['dedupe_cpu_s'] for r in rs):.3f} s")
+        print(f"  {'':>9}       list {max(r['list_mib'] for r in rs):7.1f} MiB, "
+              f"process peak {max(r['peak_mib'] for r in rs):7.1f} MiB")
+    print("  targets at 1,000,000 rows: fill < 2 s, dedupe < 0.5 s (linear), list < 0.4 GiB")
 
 
 def main():
-    bench = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "build/release/bin/lists_bench")
-    if not os.access(bench, os.X_OK):
-        sys.exit(f"no benchmark program at {bench}; build the lists_bench target first")
-    locales = subprocess.run(["locale", "-a"], capture_output=True, text=True).stdout.split()
-    wanted = [name for name in ("C.UTF-8", "zh_CN.UTF-8")
-              if name.lower().replace("-", "") in (l.lower().replace("-", "") for l in locales)]
-
-    with tempfile.TemporaryDirectory(prefix="sarvex-bench-") as work:
-        lines = os.path.join(work, "lines.txt")
-        out = os.path.join(work, "sorted.txt")
-        subprocess.run([bench, "--write-lines", lines], check=True)
-        # Rounds alternate between the two, so that a busy machine slows both alike;
-        # the best round of each counts.
-        sort_runs = {}
-        sort_unique = None
-        for _ in range(ROUNDS):
-            for name in wanted:
-                env = dict(os.environ, LC_ALL=name)
-                seconds = timed(["sort", "-f", "-u", lines, "-o", out], env)
-                with open(out, "rb") as f:
-                    left = sum(1 for _ in f)
-                if name not in sort_runs or seconds < sort_runs[name][0]:
-                    sort_runs[name] = (seconds, left)
-            run = run_benchmarks(bench, "BM_SortUniqueLines")["BM_SortUniqueLines"]
-            if sort_unique is None or run["real_time"] < sort_unique["real_time"]:
-                sort_unique = run
-
-    runs = run_benchmarks(bench, "Rows")
-    runs["BM_SortUniqueLines"] = sort_unique
-    ours = runs["BM_SortUniqueLines"]["real_time"] / 1000
-    print("SortUniqueLines, 1,000,000 lines (URLs, e-mail addresses, Chinese lines)")
-    print(f"  SortUniqueLines            {ours:8.3f} s   {int(runs['BM_SortUniqueLines']['left'])} lines left")
-    for name, (seconds, sort_left) in sort_runs.items():
-        print(f"  sort -f -u ({name:11}) {seconds:8.3f} s   {sort_left} lines left"
-              f"   ratio ours/sort {ours / seconds:.2f} (target <= 1.0)")
-
-    dedupe_1m = runs["BM_RemoveDuplicateRows/1000000"]["real_time"] / 1000
-    dedupe_1m_cpu = runs["BM_RemoveDuplicateRows/1000000"]["cpu_time"] / 1000
-    dedupe_20k = runs["BM_RemoveDuplicateRows/20000"]["real_time"]
-    pairwise_20k = runs["BM_PairwiseDuplicateRows/20000"]["real_time"]
-    print("Duplicate rows by ContactKey, 30% duplicates")
-    print(f"  1,000,000 rows, hash set   {dedupe_1m:8.3f} s   (cpu {dedupe_1m_cpu:.3f} s; target < 1 s)")
-    print(f"  20,000 rows, hash set      {dedupe_20k:8.1f} ms")
-    print(f"  20,000 rows, pairwise loop {pairwise_20k:8.1f} ms   ratio pairwise/ours "
-          f"{pairwise_20k / dedupe_20k:.0f}")
-    append = runs["BM_AppendRows/1000000"]["real_time"] / 1000
-    print(f"Appending 1,000,000 rows in random order, each in its sorted place: {append:.3f} s")
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("bin_dir", nargs="?", default=os.path.join(ROOT, "build/release/bin"))
+    parser.add_argument("--runs", type=int, default=5)
+    parser.add_argument("--rows", default="250000,1000000,4000000")
+    args = parser.parse_args()
+    for program in ("lists_bench", "list_tool_file", "contact_list_bench"):
+        if not os.access(os.path.join(args.bin_dir, program), os.X_OK):
+            sys.exit(f"no {program} in {args.bin_dir}; build it first")
+    print(f"load before: {os.getloadavg()[0]:.2f} (1 min), {os.cpu_count()} cores")
+    ok = compare_sort(args.bin_dir, args.runs)
+    compare_contacts(args.bin_dir, args.runs, [int(n) for n in args.rows.split(",")])
+    print(f"load after: {os.getloadavg()[0]:.2f} (1 min)")
+    return 0 if ok else 1
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

@@ -2,7 +2,8 @@
 // runs them beside GNU sort and prints the ratios.
 //
 //   lists_bench [benchmark flags]         run the benchmarks
-//   lists_bench --write-lines FILE        write the sort benchmark's lines as UTF-8
+//   lists_bench --write-lines FILE        write the sort benchmark's lines as the
+//                                         program saves a list: GBK, CR LF
 
 #include <benchmark/benchmark.h>
 
@@ -12,7 +13,6 @@
 #include <map>
 
 #include "bench_data.h"
-#include "common/codepage.h"
 #include "common/event_pump.h"
 #include "contacts/contact_record.h"
 #include "lists/contact_list.h"
@@ -127,7 +127,7 @@ BENCHMARK(BM_AppendRows)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iteration
 
 int WriteLines(const char* path) {
   std::ofstream out(path, std::ios::binary);
-  for (const auto& line : SortInput()) out << GbkToUtf8(line) << '\n';
+  for (const auto& line : SortInput()) out << line << "\r\n";
   out.close();
   if (!out) {
     std::cerr << "cannot write " << path << "\n";

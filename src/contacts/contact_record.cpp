@@ -26,14 +26,7 @@ const std::string& ContactRecord::Field(int i) const {
 
 std::string ContactKey(const ContactRecord& r) {
   std::string key;
-  key.reserve(r.Company.size() + r.Contact.size() + r.Phone.size() + r.Mobile.size() +
-              r.Address.size() + r.Email.size());
-  key += r.Company;
-  key += r.Contact;
-  key += r.Phone;
-  key += r.Mobile;
-  key += r.Address;
-  key += r.Email;
+  for (const int field : kContactKeyFields) key += r.Field(field);
   return key;
 }
 

@@ -35,6 +35,7 @@ inline constexpr std::array<std::string_view, ContactRecord::kFieldCount> kConta
 
 // The identity of a row for duplicate removal and the filter: Company, Contact,
 // Phone, Mobile, Address and Email joined without separators.
+inline constexpr std::array<int, 6> kContactKeyFields = {0, 1, 2, 3, 5, 7};
 std::string ContactKey(const ContactRecord& record);
 
 }  // namespace sarvex

@@ -29,9 +29,10 @@ struct HarvestJobProgress {
   std::atomic<std::uint64_t> position{0};
 };
 
-// Reads the job's file and scans it: e-mail addresses in ascending order
-// ignoring letter case, or digit runs in file order. Nothing when the file
-// cannot be read. `progress`, when given, follows the scan chunk by chunk.
+// Scans the job's file while reading it in blocks (memory stays flat however
+// large the file): e-mail addresses in ascending order ignoring letter case, or
+// digit runs in file order. Nothing when the file cannot be read. `progress`,
+// when given, follows the scan block by block.
 std::optional<std::vector<std::string>> RunHarvestJob(const HarvestJob& job,
                                                       HarvestJobProgress* progress = nullptr);
 

@@ -3,6 +3,7 @@
 #include <unicode/ucnv.h>
 #include <unicode/ucol.h>
 #include <unicode/uscript.h>
+#include <unicode/ustring.h>
 
 #include <algorithm>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include <string_view>
 #include <thread>
 
+#include "common/byte_arena.h"
 #include "common/event_pump.h"
 
 namespace sarvex {
@@ -30,7 +32,7 @@ const UCollator* ListCollator() {
     UErrorCode status = U_ZERO_ERROR;
     std::unique_ptr<UCollator, CollatorCloser> c(ucol_open("zh_CN", &status));
     if (U_FAILURE(status)) throw std::runtime_error("ICU has no zh_CN collation");
-    ucol_setStrength(c.get(), UCOL_SECONDARY);
+    ucol_setStrength(c.get(), UCOL_TERTIARY);
     const int32_t scripts[] = {USCRIPT_LATIN, USCRIPT_HAN};
     ucol_setReorderCodes(c.get(), scripts, 2, &status);
     if (U_FAILURE(status)) throw std::runtime_error("cannot order Latin before Han");
@@ -49,12 +51,15 @@ UConverter* GbkDecoder() {
   return converter.get();
 }
 
-// GBK -> UTF-16 into a reused buffer; plain ASCII, the bulk of harvested lines,
-// is widened without the converter.
-void DecodeGbk(std::string_view gbk, std::vector<UChar>& out) {
+// GBK -> case-folded UTF-16 into reused buffers; plain ASCII, the bulk of
+// harvested lines, is widened and folded without ICU.
+void DecodeFoldedGbk(std::string_view gbk, std::vector<UChar>& out, std::vector<UChar>& scratch) {
   out.resize(gbk.size() + 1);
   std::size_t i = 0;
-  for (; i < gbk.size() && static_cast<unsigned char>(gbk[i]) < 0x80; ++i) out[i] = gbk[i];
+  for (; i < gbk.size() && static_cast<unsigned char>(gbk[i]) < 0x80; ++i) {
+    const char c = gbk[i];
+    out[i] = static_cast<UChar>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  }
   if (i == gbk.size()) {
     out.resize(i);
     return;
@@ -62,31 +67,19 @@ void DecodeGbk(std::string_view gbk, std::vector<UChar>& out) {
   UConverter* conv = GbkDecoder();
   ucnv_resetToUnicode(conv);
   UErrorCode status = U_ZERO_ERROR;
-  const int32_t n = ucnv_toUChars(conv, out.data() + i, static_cast<int32_t>(out.size() - i),
+  scratch.resize(gbk.size() + 1);
+  const int32_t n = ucnv_toUChars(conv, scratch.data(), static_cast<int32_t>(scratch.size()),
                                   gbk.data() + i, static_cast<int32_t>(gbk.size() - i), &status);
-  out.resize(U_SUCCESS(status) ? i + static_cast<std::size_t>(n) : i);
-}
-
-// Sort keys live in blocks that never move, so entries can point into them.
-class KeyArena {
- public:
-  std::uint8_t* Allocate(std::size_t n) {
-    if (blocks_.empty() || used_ + n > blockSize_) {
-      // Small lists get small blocks; long ones 1 MiB blocks.
-      blockSize_ = std::max(n, std::clamp<std::size_t>(blockSize_ * 2, 4096, 1 << 20));
-      blocks_.push_back(std::make_unique_for_overwrite<std::uint8_t[]>(blockSize_));
-      used_ = 0;
-    }
-    std::uint8_t* at = blocks_.back().get() + used_;
-    used_ += n;
-    return at;
+  if (U_FAILURE(status)) {
+    out.resize(i);
+    return;
   }
-
- private:
-  std::vector<std::unique_ptr<std::uint8_t[]>> blocks_;
-  std::size_t blockSize_ = 0;
-  std::size_t used_ = 0;
-};
+  // Folding may lengthen the text (ß becomes ss): at most three units per unit.
+  out.resize(i + 3 * static_cast<std::size_t>(n) + 1);
+  const int32_t folded = u_strFoldCase(out.data() + i, static_cast<int32_t>(out.size() - i),
+                                       scratch.data(), n, U_FOLD_CASE_DEFAULT, &status);
+  out.resize(U_SUCCESS(status) ? i + static_cast<std::size_t>(folded) : i);
+}
 
 // A line's place in the sort. `head` holds 8 bytes of the key from the depth the
 // sort has reached, so most comparisons touch no key bytes.
@@ -110,19 +103,20 @@ bool EndsInHead(std::uint64_t head) { return (head & 0xFF) == 0; }
 
 // Makes the keys of lines [first, last) into entries[first, last).
 void MakeKeys(const std::vector<std::string>& lines, std::size_t first, std::size_t last,
-              std::vector<Ranked>& entries, KeyArena& arena, bool pump) {
+              std::vector<Ranked>& entries, ByteArena& arena, bool pump) {
   const UCollator* collator = ListCollator();
-  std::vector<UChar> text;
+  std::vector<UChar> text, scratch;
   std::vector<std::uint8_t> key(256);
   for (std::size_t i = first; i < last; ++i) {
-    DecodeGbk(lines[i], text);
+    DecodeFoldedGbk(lines[i], text, scratch);
     int32_t n = ucol_getSortKey(collator, text.data(), static_cast<int32_t>(text.size()),
                                 key.data(), static_cast<int32_t>(key.size()));
     if (n > static_cast<int32_t>(key.size())) {
       key.resize(static_cast<std::size_t>(n));
       n = ucol_getSortKey(collator, text.data(), static_cast<int32_t>(text.size()), key.data(), n);
     }
-    std::uint8_t* stored = arena.Allocate(static_cast<std::size_t>(n));
+    // Sort keys stay where they are put, so entries can point into the arena.
+    auto* stored = reinterpret_cast<std::uint8_t*>(arena.Allocate(static_cast<std::size_t>(n)));
     std::memcpy(stored, key.data(), static_cast<std::size_t>(n));
     Ranked& r = entries[i];
     r = {0, stored, static_cast<std::uint32_t>(n), static_cast<std::uint32_t>(i)};
@@ -131,30 +125,23 @@ void MakeKeys(const std::vector<std::string>& lines, std::size_t first, std::siz
   }
 }
 
-// Keys for all lines, made by as many threads as there are cores for a long list.
-// Only the calling thread pumps events.
-std::vector<Ranked> MakeAllKeys(const std::vector<std::string>& lines,
-                                std::vector<KeyArena>& arenas) {
-  constexpr std::size_t kLinesPerThread = 50000;
-  const std::size_t parts = std::clamp<std::size_t>(
-      std::min<std::size_t>(std::thread::hardware_concurrency(), lines.size() / kLinesPerThread), 1,
-      4);
-  std::vector<Ranked> entries(lines.size());
-  arenas.resize(parts);
+// Runs work(part) for parts 0..parts-1, part 0 on the calling thread and each
+// other part on a thread of its own; rethrows the first error.
+template <class Work>
+void RunInParallel(std::size_t parts, Work work) {
   std::vector<std::thread> workers;
   std::vector<std::exception_ptr> errors(parts);
-  const auto bound = [&](std::size_t p) { return lines.size() * p / parts; };
   for (std::size_t p = 1; p < parts; ++p) {
     workers.emplace_back([&, p] {
       try {
-        MakeKeys(lines, bound(p), bound(p + 1), entries, arenas[p], false);
+        work(p);
       } catch (...) {
         errors[p] = std::current_exception();
       }
     });
   }
   try {
-    MakeKeys(lines, 0, bound(1), entries, arenas[0], true);
+    work(0);
   } catch (...) {
     errors[0] = std::current_exception();
   }
@@ -162,6 +149,26 @@ std::vector<Ranked> MakeAllKeys(const std::vector<std::string>& lines,
   for (const auto& e : errors) {
     if (e) std::rethrow_exception(e);
   }
+}
+
+// How many threads a list of `lines` lines is worth.
+std::size_t PartsFor(std::size_t lines) {
+  constexpr std::size_t kLinesPerThread = 50000;
+  return std::clamp<std::size_t>(
+      std::min<std::size_t>(std::thread::hardware_concurrency(), lines / kLinesPerThread), 1, 4);
+}
+
+// Keys for all lines, made by as many threads as there are cores for a long list.
+// Only the calling thread pumps events.
+std::vector<Ranked> MakeAllKeys(const std::vector<std::string>& lines,
+                                std::vector<ByteArena>& arenas) {
+  const std::size_t parts = PartsFor(lines.size());
+  std::vector<Ranked> entries(lines.size());
+  arenas.resize(parts);
+  const auto bound = [&](std::size_t p) { return lines.size() * p / parts; };
+  RunInParallel(parts, [&](std::size_t p) {
+    MakeKeys(lines, bound(p), bound(p + 1), entries, arenas[p], p == 0);
+  });
   return entries;
 }
 
@@ -191,6 +198,33 @@ void SortFromDepth(Ranked* first, Ranked* last, std::size_t depth) {
   }
 }
 
+// Sorts all entries on up to two cores: the entries are split at the median of
+// a sample of their first 8 key bytes, and each side is sorted on its own.
+void SortAll(std::vector<Ranked>& entries) {
+  Ranked* const first = entries.data();
+  Ranked* const last = first + entries.size();
+  if (PartsFor(entries.size()) < 2) {
+    SortFromDepth(first, last, 0);
+    return;
+  }
+  constexpr std::size_t kSample = 4096;
+  std::vector<std::uint64_t> sample;
+  sample.reserve(kSample);
+  for (std::size_t k = 0; k < kSample; ++k)
+    sample.push_back(entries[k * entries.size() / kSample].head);
+  std::nth_element(sample.begin(), sample.begin() + kSample / 2, sample.end());
+  const std::uint64_t split = sample[kSample / 2];
+  Ranked* const middle =
+      std::partition(first, last, [split](const Ranked& r) { return r.head < split; });
+  RunInParallel(2, [&](std::size_t p) {
+    if (p == 0) {
+      SortFromDepth(first, middle, 0);
+    } else {
+      SortFromDepth(middle, last, 0);
+    }
+  });
+}
+
 bool SameKey(const Ranked& a, const Ranked& b) {
   return a.size == b.size && std::memcmp(a.key, b.key, a.size) == 0;
 }
@@ -199,9 +233,9 @@ bool SameKey(const Ranked& a, const Ranked& b) {
 
 CaselessRanking RankCaseless(const std::vector<std::string>& lines) {
   if (lines.size() > UINT32_MAX) throw std::length_error("list too large to sort");
-  std::vector<KeyArena> arenas;
+  std::vector<ByteArena> arenas;
   std::vector<Ranked> entries = MakeAllKeys(lines, arenas);
-  SortFromDepth(entries.data(), entries.data() + entries.size(), 0);
+  SortAll(entries);
   CaselessRanking ranking;
   ranking.order.reserve(lines.size());
   ranking.startsGroup.reserve(lines.size());

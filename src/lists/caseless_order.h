@@ -1,8 +1,10 @@
 #pragma once
-// The caseless order of text lists: Chinese (zh_CN) collation that ignores letter
-// case but not accents, with Latin letters before Chinese characters, as a
-// Chinese desktop user sees lists sorted. Two lines are equal in this order when
-// their collation keys are equal.
+// The caseless order of text lists: Chinese (zh_CN) collation, with Latin letters
+// before Chinese characters, as a Chinese desktop user sees lists sorted. Lines
+// are case-folded first and then compared at tertiary strength: letter case is
+// ignored, while accents, width (abc against ａｂｃ) and kana (あ against ア) still
+// tell lines apart, so that no usable line is merged into an unusable one. Two
+// lines are equal in this order when their collation keys are equal.
 
 #include <cstdint>
 #include <string>

@@ -1,35 +1,18 @@
 #include "lists/contact_list.h"
 
 #include <algorithm>
-#include <numeric>
 #include <stdexcept>
 #include <string_view>
 
 #include "common/event_pump.h"
-#include "lists/byte_string_set.h"
+#include "lists/row_key_set.h"
 
 namespace sarvex {
-
-struct ContactList::Entry {
-  ContactRecord record;
-  std::uint64_t serial = 0;  // order of arrival, to tell rows a command found from newer ones
-  std::uint64_t pass = 0;    // the last cleaning command that visited the row
-  bool drop = false;         // that command's decision
-};
-
 namespace {
 
 unsigned char UpperAscii(unsigned char b) { return (b >= 'a' && b <= 'z') ? b - 0x20 : b; }
 
-bool Contains(std::string_view text, std::string_view word) {
-  return !word.empty() && text.find(word) != std::string_view::npos;
-}
-
-}  // namespace
-
-int LVUsersCompare(const ContactRecord& a, const ContactRecord& b, int column) {
-  const std::string& x = a.Field(column);
-  const std::string& y = b.Field(column);
+int CompareFolded(std::string_view x, std::string_view y) {
   const std::size_t n = std::min(x.size(), y.size());
   for (std::size_t i = 0; i < n; ++i) {
     const unsigned char cx = UpperAscii(static_cast<unsigned char>(x[i]));
@@ -39,41 +22,83 @@ int LVUsersCompare(const ContactRecord& a, const ContactRecord& b, int column) {
   return x.size() == y.size() ? 0 : (x.size() < y.size() ? -1 : 1);
 }
 
+// 8 bytes of the value from `from` on, folded, zero-padded, the first byte
+// highest: where two such numbers differ they order their values as
+// CompareFolded does.
+std::uint64_t FoldedBytes(std::string_view value, std::size_t from) {
+  std::uint64_t bytes = 0;
+  for (std::size_t i = from; i < from + 8; ++i) {
+    bytes =
+        (bytes << 8) | (i < value.size() ? UpperAscii(static_cast<unsigned char>(value[i])) : 0);
+  }
+  return bytes;
+}
+
+bool Contains(std::string_view text, std::string_view word) {
+  return !word.empty() && text.find(word) != std::string_view::npos;
+}
+
+}  // namespace
+
+int LVUsersCompare(const ContactRecord& a, const ContactRecord& b, int column) {
+  return CompareFolded(a.Field(column), b.Field(column));
+}
+
 ContactList::ContactList() = default;
 ContactList::~ContactList() = default;
 
-const ContactRecord& ContactList::At(std::size_t row) const {
+ContactRecord ContactList::At(std::size_t row) const {
   if (row >= rows_.size()) throw std::out_of_range("contact row " + std::to_string(row));
-  return rows_[row]->record;
+  return store_.Record(rows_[row].id);
+}
+
+std::string_view ContactList::Field(std::size_t row, int column) const {
+  if (row >= rows_.size() || column < 0 || column >= kColumnCount) {
+    throw std::out_of_range("contact cell " + std::to_string(row) + "," + std::to_string(column));
+  }
+  return store_.Field(rows_[row].id, column);
 }
 
 std::vector<ContactRecord> ContactList::Rows() const {
   std::vector<ContactRecord> rows;
   rows.reserve(rows_.size());
-  rows_.ForEach([&rows](const auto& entry) { rows.push_back(entry->record); });
+  rows_.ForEach([&](const Slot& slot) { rows.push_back(store_.Record(slot.id)); });
   return rows;
 }
 
-std::size_t ContactList::UpperBound(const ContactRecord& record) const {
-  return rows_.PartitionPoint([&](const std::unique_ptr<Entry>& e) {
-    return LVUsersCompare(record, e->record, sortColumn_) >= 0;
-  });
+ContactList::Slot ContactList::SlotOf(Id id) const {
+  const std::string_view value = store_.Field(id, sortColumn_);  // shorter than 4 GiB
+  return {FoldedBytes(value, 0), FoldedBytes(value, 8), value.data(),
+          static_cast<std::uint32_t>(value.size()), id};
+}
+
+int ContactList::CompareSlots(const Slot& a, const Slot& b) {
+  if (a.high != b.high) return a.high < b.high ? -1 : 1;
+  if (a.low != b.low) return a.low < b.low ? -1 : 1;
+  // Two values that fit in their 16 bytes: the shorter is a prefix of the other.
+  if (a.length <= 16 && b.length <= 16)
+    return a.length == b.length ? 0 : (a.length < b.length ? -1 : 1);
+  return CompareFolded(a.Value(), b.Value());
+}
+
+std::size_t ContactList::UpperBound(const Slot& slot) const {
+  return rows_.PartitionPoint([&](const Slot& s) { return CompareSlots(slot, s) >= 0; });
 }
 
 std::size_t ContactList::Append(ContactRecord record) {
-  auto entry = std::make_unique<Entry>();
-  entry->record = std::move(record);
-  entry->serial = nextSerial_++;
+  const Id id = store_.Add(record);
+  visits_.emplace_back();
+  const Slot slot = SlotOf(id);
   std::size_t row = rows_.size();
-  const bool sorts = !entry->record.Company.empty();
+  const bool sorts = !record.Company.empty();
   if (sorts) {
     if (sortedCount_ != rows_.size()) Sort(true);
     // After every equal row: where a stable sort of the list with the new row
     // last would put it.
-    row = UpperBound(entry->record);
+    row = UpperBound(slot);
   }
   if (observer_) observer_->RowAboutToBeInserted(row);
-  rows_.insert(row, std::move(entry));
+  rows_.insert(row, slot);
   if (sorts) ++sortedCount_;
   ++version_;
   if (observer_) observer_->RowInserted(row);
@@ -88,27 +113,32 @@ void ContactList::SortByColumn(int column) {
 
 void ContactList::Sort(bool onlyWaiting) {
   if (observer_) observer_->RowsAboutToBeReordered();
-  std::vector<std::unique_ptr<Entry>> entries = rows_.TakeAll();
-  std::vector<std::size_t> oldRowAt(entries.size());
-  std::iota(oldRowAt.begin(), oldRowAt.end(), 0);
-  const auto less = [&](std::size_t a, std::size_t b) {
-    return LVUsersCompare(entries[a]->record, entries[b]->record, sortColumn_) < 0;
+  struct Placed {
+    Slot slot;
+    std::size_t oldRow;
+  };
+  std::vector<Placed> placed;
+  placed.reserve(rows_.size());
+  // The slots follow the sort column, which may have changed.
+  rows_.ForEach([&](const Slot& s) { placed.push_back({SlotOf(s.id), placed.size()}); });
+  const auto less = [](const Placed& a, const Placed& b) {
+    return CompareSlots(a.slot, b.slot) < 0;
   };
   if (onlyWaiting) {
     // Sorting the waiting rows and merging them into the sorted ones gives what a
     // stable sort of the whole list gives.
-    const auto middle = oldRowAt.begin() + static_cast<std::ptrdiff_t>(sortedCount_);
-    std::stable_sort(middle, oldRowAt.end(), less);
-    std::inplace_merge(oldRowAt.begin(), middle, oldRowAt.end(), less);
+    const auto middle = placed.begin() + static_cast<std::ptrdiff_t>(sortedCount_);
+    std::stable_sort(middle, placed.end(), less);
+    std::inplace_merge(placed.begin(), middle, placed.end(), less);
   } else {
-    std::stable_sort(oldRowAt.begin(), oldRowAt.end(), less);
+    std::stable_sort(placed.begin(), placed.end(), less);
   }
-  std::vector<std::unique_ptr<Entry>> sorted;
-  sorted.reserve(entries.size());
-  std::vector<std::size_t> newRowOf(entries.size());
-  for (std::size_t row = 0; row < oldRowAt.size(); ++row) {
-    sorted.push_back(std::move(entries[oldRowAt[row]]));
-    newRowOf[oldRowAt[row]] = row;
+  std::vector<Slot> sorted;
+  sorted.reserve(placed.size());
+  std::vector<std::size_t> newRowOf(placed.size());
+  for (std::size_t row = 0; row < placed.size(); ++row) {
+    sorted.push_back(placed[row].slot);
+    newRowOf[placed[row].oldRow] = row;
   }
   rows_.Assign(std::move(sorted));
   sortedCount_ = rows_.size();
@@ -119,6 +149,7 @@ void ContactList::Sort(bool onlyWaiting) {
 bool ContactList::RemoveRow(std::size_t row) {
   if (row >= rows_.size()) return false;
   if (observer_) observer_->RowAboutToBeRemoved(row);
+  store_.Release(rows_[row].id);
   rows_.erase(row);
   if (row < sortedCount_) --sortedCount_;
   ++version_;
@@ -129,16 +160,19 @@ bool ContactList::RemoveRow(std::size_t row) {
 void ContactList::Clear() {
   if (observer_) observer_->AboutToReset();
   rows_.clear();
+  serialBase_ += store_.Count();
+  store_.Clear();
+  visits_.clear();
   sortedCount_ = 0;
   ++version_;
   if (observer_) observer_->ResetDone();
 }
 
 // Visits each row that was there at the start once, in list order, deciding with
-// drop(record); events are pumped after each row. If the list changes meanwhile,
+// drop(row number); events are pumped after each row. If the list changes meanwhile,
 // the walk starts again from the top and passes over the rows already visited.
-template <class Decide>
-std::size_t ContactList::RemoveRowsWhere(Decide drop) {
+template <class Decide, class LookAhead>
+std::size_t ContactList::RemoveRowsWhere(Decide drop, LookAhead lookAhead) {
   if (commandRunning_) return 0;
   commandRunning_ = true;
   struct Finish {
@@ -146,9 +180,9 @@ std::size_t ContactList::RemoveRowsWhere(Decide drop) {
     ~Finish() { running = false; }
   } finish{commandRunning_};
 
-  const std::uint64_t pass = ++lastPass_;
-  const std::uint64_t firstNewSerial = nextSerial_;
-  std::vector<Entry*> walk;         // the rows in list order as of seenVersion
+  const std::uint32_t pass = ++lastPass_;
+  const std::uint64_t firstNewSerial = Serial(static_cast<Id>(store_.Count()));
+  std::vector<Id> walk;             // the rows in list order as of seenVersion
   std::vector<std::uint8_t> drops;  // the decisions on walk[i] made since then
   std::uint64_t seenVersion = version_ + 1;
   int walks = 0;
@@ -157,24 +191,30 @@ std::size_t ContactList::RemoveRowsWhere(Decide drop) {
     if (version_ != seenVersion) {
       seenVersion = version_;
       walk.clear();
-      rows_.ForEach([&walk](const auto& entry) { walk.push_back(entry.get()); });
+      rows_.ForEach([&walk](const Slot& slot) { walk.push_back(slot.id); });
       drops.assign(walk.size(), 0);
       ++walks;
       i = 0;
     }
-    while (i < walk.size() && (walk[i]->serial >= firstNewSerial || walk[i]->pass == pass)) ++i;
+    while (i < walk.size() &&
+           (Serial(walk[i]) >= firstNewSerial || visits_[walk[i]].pass == pass)) {
+      ++i;
+    }
     if (i == walk.size()) break;
     // Rows sit in memory in the order they arrived, not in list order.
-    if (i + 8 < walk.size()) __builtin_prefetch(walk[i + 8]);
-    Entry& entry = *walk[i];
-    entry.pass = pass;
-    entry.drop = drop(entry.record);
-    drops[i++] = entry.drop;
+    if (i + 8 < walk.size()) __builtin_prefetch(&visits_[walk[i + 8]]);
+    lookAhead(walk, i);
+    Visit& visit = visits_[walk[i]];
+    visit.pass = pass;
+    visit.drop = drop(walk[i]);
+    drops[i++] = visit.drop;
     PumpEvents();
   }
-  // Decisions made before the last restart are kept in the rows themselves.
+  // Decisions made before the last restart are kept per row.
   if (walks > 1) {
-    for (std::size_t k = 0; k < walk.size(); ++k) drops[k] = walk[k]->pass == pass && walk[k]->drop;
+    for (std::size_t k = 0; k < walk.size(); ++k) {
+      drops[k] = visits_[walk[k]].pass == pass && visits_[walk[k]].drop;
+    }
   }
   return RemoveDropped(drops);
 }
@@ -183,50 +223,87 @@ std::size_t ContactList::RemoveDropped(const std::vector<std::uint8_t>& drops) {
   const auto count = static_cast<std::size_t>(std::count(drops.begin(), drops.end(), 1));
   if (count == 0) return 0;
   if (observer_) observer_->AboutToReset();
-  std::vector<std::unique_ptr<Entry>> entries = rows_.TakeAll();
-  std::size_t kept = 0, sortedLeft = 0;
-  for (std::size_t row = 0; row < entries.size(); ++row) {
-    if (row == sortedCount_) sortedLeft = kept;
-    if (drops[row]) continue;
-    if (kept != row) entries[kept] = std::move(entries[row]);
-    ++kept;
-  }
-  if (sortedCount_ == entries.size()) sortedLeft = kept;
-  entries.resize(kept);
-  rows_.Assign(std::move(entries));
+  std::size_t row = 0, sortedLeft = 0;
+  rows_.EraseIf([&](const Slot& slot) {
+    const bool dropped = drops[row] != 0;
+    if (row < sortedCount_ && !dropped) ++sortedLeft;
+    ++row;
+    if (dropped) store_.Release(slot.id);
+    return dropped;
+  });
   sortedCount_ = sortedLeft;
+  if (store_.MostlyWaste()) MoveRowsTogether();
   ++version_;
   if (observer_) observer_->ResetDone();
   return count;
 }
 
+void ContactList::MoveRowsTogether() {
+  const std::size_t numbers = store_.Count();
+  const std::vector<Id> newIdOf = store_.Compact();
+  std::vector<Slot> slots = rows_.TakeAll();
+  for (Slot& slot : slots) slot = SlotOf(newIdOf[slot.id]);
+  rows_.Assign(std::move(slots));
+  visits_.assign(store_.Count(), Visit{});
+  serialBase_ += numbers - store_.Count();  // rows added later still come after
+}
+
 std::size_t ContactList::RemoveEmptyCompanyNames() {
-  return RemoveRowsWhere([](const ContactRecord& r) { return r.Company.size() < 2; });
+  return RemoveRowsWhere([this](Id id) { return store_.Field(id, 0).size() < 2; });
 }
 
 std::size_t ContactList::RemoveTwoByteCompanyNames() {
-  return RemoveRowsWhere([](const ContactRecord& r) { return r.Company.size() < 3; });
+  return RemoveRowsWhere([this](Id id) { return store_.Field(id, 0).size() < 3; });
 }
 
 std::size_t ContactList::RemoveEmptyPhones() {
-  return RemoveRowsWhere([](const ContactRecord& r) { return r.Phone.size() < 5; });
+  return RemoveRowsWhere([this](Id id) { return store_.Field(id, 2).size() < 5; });
+}
+
+// Hashes every row's key first, in the order the rows sit in memory, so that
+// the walk in list order reads a row's key only when two hashes agree. The
+// hashing does not pump events: the walk must find the rows it was made for.
+template <class KeyOf>
+std::size_t ContactList::RemoveRepeatedKeys(KeyOf keyOf) {
+  std::vector<std::uint64_t> hashes(store_.Count());
+  std::string a, b;
+  for (Id id = 0; id < hashes.size(); ++id) {
+    if (!store_.Released(id)) hashes[id] = std::hash<std::string_view>{}(keyOf(id, a));
+  }
+  RowKeySet seen(rows_.size());
+  const auto sameKey = [&](Id x, Id y) { return keyOf(x, a) == keyOf(y, b); };
+  // The hash of a row some places ahead, then the set's slot of a nearer one.
+  // Rows added since the hashing have none (and are not visited).
+  const auto hashed = [&](const std::vector<Id>& walk, std::size_t k) {
+    return k < walk.size() && walk[k] < hashes.size();
+  };
+  const auto lookAhead = [&](const std::vector<Id>& walk, std::size_t i) {
+    if (hashed(walk, i + 16)) __builtin_prefetch(&hashes[walk[i + 16]]);
+    if (hashed(walk, i + 8)) seen.Prefetch(hashes[walk[i + 8]]);
+  };
+  return RemoveRowsWhere([&](Id id) { return !seen.Insert(hashes[id], id, sameKey); }, lookAhead);
 }
 
 std::size_t ContactList::RemoveSameCompanyNames() {
-  ByteStringSet seen(rows_.size());
-  return RemoveRowsWhere([&seen](const ContactRecord& r) { return !seen.Insert(r.Company); });
+  return RemoveRepeatedKeys([this](Id id, std::string&) { return store_.Field(id, 0); });
+}
+
+std::string_view ContactList::KeyInto(Id id, std::string& key) const {
+  key.clear();
+  for (const int field : kContactKeyFields) key += store_.Field(id, field);
+  return key;
 }
 
 std::size_t ContactList::RemoveDuplicateRows() {
-  ByteStringSet seen(rows_.size());
-  return RemoveRowsWhere([&seen](const ContactRecord& r) { return !seen.Insert(ContactKey(r)); });
+  return RemoveRepeatedKeys([this](Id id, std::string& key) { return KeyInto(id, key); });
 }
 
 std::size_t ContactList::FilterRows(const std::string& w1, const std::string& w2,
                                     bool keepMatching) {
   if (w1.empty()) return 0;
-  return RemoveRowsWhere([&](const ContactRecord& r) {
-    const std::string key = ContactKey(r);
+  std::string key;
+  return RemoveRowsWhere([&](Id id) {
+    KeyInto(id, key);
     const bool matches = Contains(key, w1) && (w2.empty() || Contains(key, w2));
     return matches != keepMatching;
   });

@@ -3,6 +3,10 @@
 // ascending by one column, with the commands that delete, clean, de-duplicate
 // and filter rows.
 //
+// The rows are stored compactly (contact_row_store.h); the list order is a
+// sequence of row numbers, each beside the first bytes of its sort value, so
+// that placing a row seldom reads another row.
+//
 // A window shows it through a ContactListObserver, whose calls map one to one on
 // the begin/end notifications of a Qt table model.
 //
@@ -17,10 +21,12 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "contacts/contact_record.h"
 #include "lists/chunked_sequence.h"
+#include "lists/contact_row_store.h"
 
 namespace sarvex {
 
@@ -58,7 +64,9 @@ class ContactList {
   void SetObserver(ContactListObserver* observer) { observer_ = observer; }
 
   std::size_t Size() const { return rows_.size(); }
-  const ContactRecord& At(std::size_t row) const;  // throws std::out_of_range past the end
+  // Both throw std::out_of_range past the end.
+  ContactRecord At(std::size_t row) const;
+  std::string_view Field(std::size_t row, int column) const;
   // A copy of all rows in display order, for exports that pump events.
   std::vector<ContactRecord> Rows() const;
 
@@ -99,22 +107,57 @@ class ContactList {
   std::size_t FilterRows(const std::string& w1, const std::string& w2, bool keepMatching);
 
  private:
-  struct Entry;
+  using Id = ContactRowStore::Id;
+  // A row's place in the list order: its number, its value in the sort column,
+  // and that value's first 16 bytes folded as LVUsersCompare folds them.
+  struct Slot {
+    std::uint64_t high;
+    std::uint64_t low;
+    const char* value;
+    std::uint32_t length;
+    Id id;
+    std::string_view Value() const { return {value, length}; }
+  };
+  // What the running cleaning command decided on a row.
+  struct Visit {
+    std::uint32_t pass = 0;
+    bool drop = false;
+  };
 
-  template <class Decide>
-  std::size_t RemoveRowsWhere(Decide drop);
+  Slot SlotOf(Id id) const;
+  // LVUsersCompare on the sort column; reads the values themselves only when
+  // their first 16 bytes agree and one of them is longer.
+  static int CompareSlots(const Slot& a, const Slot& b);
+  std::uint64_t Serial(Id id) const { return serialBase_ + id; }
+  // The row's ContactKey, made in a buffer the caller reuses.
+  std::string_view KeyInto(Id id, std::string& key) const;
+
+  // lookAhead(walk, i), called before the row walk[i] is decided, may ask the
+  // memory for what deciding on the rows after it will read.
+  struct NoLookAhead {
+    void operator()(const std::vector<Id>&, std::size_t) const {}
+  };
+  template <class Decide, class LookAhead = NoLookAhead>
+  std::size_t RemoveRowsWhere(Decide drop, LookAhead lookAhead = {});
+  // Deletes each row whose key (keyOf(id, buffer)) an earlier row has.
+  template <class KeyOf>
+  std::size_t RemoveRepeatedKeys(KeyOf keyOf);
   // Deletes the rows whose drops[row] is 1 in one step.
   std::size_t RemoveDropped(const std::vector<std::uint8_t>& drops);
+  // Moves the rows' bytes together once most of the store is deleted rows.
+  void MoveRowsTogether();
   // Re-sorts the rows by the sort column; with onlyWaiting, the rows before
   // sortedCount_ are known to be in order already.
   void Sort(bool onlyWaiting);
-  std::size_t UpperBound(const ContactRecord& record) const;
+  std::size_t UpperBound(const Slot& slot) const;
 
-  ChunkedSequence<std::unique_ptr<Entry>> rows_;
+  ContactRowStore store_;
+  std::vector<Visit> visits_;  // per row number
+  ChunkedSequence<Slot> rows_;
   std::size_t sortedCount_ = 0;  // rows_[sortedCount_..] were added without a company name
   int sortColumn_ = 0;
-  std::uint64_t nextSerial_ = 0;
-  std::uint64_t lastPass_ = 0;
+  std::uint64_t serialBase_ = 0;  // order of arrival: serialBase_ + number
+  std::uint32_t lastPass_ = 0;
   std::uint64_t version_ = 0;  // changes with every insertion, deletion or reordering
   bool commandRunning_ = false;
   ContactListObserver* observer_ = nullptr;

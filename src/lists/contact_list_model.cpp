@@ -23,7 +23,7 @@ QVariant ContactListModel::data(const QModelIndex& index, int role) const {
   if (role != Qt::DisplayRole || !index.isValid()) return {};
   const auto row = static_cast<std::size_t>(index.row());
   if (row >= list_.Size() || index.column() >= ContactList::kColumnCount) return {};
-  return FromGbk(list_.At(row).Field(index.column()));
+  return FromGbk(list_.Field(row, index.column()));
 }
 
 QVariant ContactListModel::headerData(int section, Qt::Orientation orientation, int role) const {

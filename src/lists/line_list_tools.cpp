@@ -54,12 +54,24 @@ void LowerCaseLine(std::string& line) {
   }
 }
 
+// The lines lie in the list at random places of the ranking: each is asked for
+// some lines ahead of its move.
+constexpr std::size_t kAhead = 16;
+
+void PrefetchLine(const std::vector<std::string>& work, const CaselessRanking& ranking,
+                  std::size_t k) {
+  if (k + kAhead < ranking.order.size()) __builtin_prefetch(&work[ranking.order[k + kAhead]]);
+}
+
 // The lines in caseless order, equal lines in input order.
 void SortInPlace(std::vector<std::string>& work) {
   const CaselessRanking ranking = RankCaseless(work);
   std::vector<std::string> sorted;
   sorted.reserve(work.size());
-  for (const std::uint32_t index : ranking.order) sorted.push_back(std::move(work[index]));
+  for (std::size_t k = 0; k < ranking.order.size(); ++k) {
+    PrefetchLine(work, ranking, k);
+    sorted.push_back(std::move(work[ranking.order[k]]));
+  }
   work = std::move(sorted);
 }
 
@@ -80,6 +92,7 @@ void SortUniqueLines(std::vector<std::string>& lines) {
     std::vector<std::string> unique;
     const std::size_t n = ranking.order.size();
     for (std::size_t k = 0; k < n; ++k) {
+      PrefetchLine(work, ranking, k);
       // The last line of each group stays.
       if (k + 1 == n || ranking.startsGroup[k + 1])
         unique.push_back(std::move(work[ranking.order[k]]));

@@ -7,6 +7,7 @@
 #include "common/codepage.h"
 #include "common/event_pump.h"
 #include "common/line_file.h"
+#include "harvest/text_utils.h"
 #include "support/fixtures.h"
 
 namespace sarvex {
@@ -78,6 +79,43 @@ TEST(HarvestJob, ProgressFollowsTheScanAndTheThreadsHookStillRuns) {
   const int runsDuringScan = outerRuns;
   PumpEvents();
   EXPECT_EQ(outerRuns, runsDuringScan + 1);
+}
+
+// The job reads its file in blocks: whatever their size (a multiple of 4 KiB up
+// to 1 MiB), an address or a run that a block edge cuts at any of its bytes is
+// found as in the whole file.
+TEST(HarvestJob, MatchesAcrossReadBlocksAreFoundAsInTheWholeFile) {
+  test::ScratchDir dir;
+  std::string bytes;
+  std::size_t placed = 0;
+  for (std::size_t edge = 4096; edge <= (1u << 20) + 4096; edge += 4096, ++placed) {
+    const std::string match =
+        placed % 2 ? "0571-22334455" : "user" + std::to_string(placed) + "x@example.com";
+    const std::size_t cut = (placed / 2) % (match.size() + 1);  // bytes before the edge
+    bytes.resize(edge - cut, ' ');
+    bytes += match;
+  }
+  bytes += Gbk(" 电话");
+  ASSERT_TRUE(WriteFileAtomic(dir / "page.tmp", bytes));
+  const Lines addresses = FindMailAddresses(bytes);
+  const Lines runs = FindDigitRuns(bytes, 7, 14);
+  EXPECT_EQ(addresses.size() + runs.size(), placed);
+  EXPECT_EQ(RunHarvestJob(Job(dir / "page.tmp", HarvestJobMode::Mail)), addresses);
+  EXPECT_EQ(RunHarvestJob(Job(dir / "page.tmp", HarvestJobMode::DigitRuns)), runs);
+}
+
+// A stretch longer than any block without a byte that could end a match.
+TEST(HarvestJob, MatchesLongerThanABlock) {
+  test::ScratchDir dir;
+  const std::string local(3 << 20, 'a');
+  ASSERT_TRUE(WriteFileAtomic(dir / "mail.tmp", " " + local + "@example.com "));
+  EXPECT_EQ(RunHarvestJob(Job(dir / "mail.tmp", HarvestJobMode::Mail)),
+            Lines{local + "@example.com"});
+  HarvestJob digits = Job(dir / "digits.tmp", HarvestJobMode::DigitRuns);
+  digits.maxDigits = 4 << 20;
+  const std::string run(3 << 20, '5');
+  ASSERT_TRUE(WriteFileAtomic(dir / "digits.tmp", "x" + run + "x1234567"));
+  EXPECT_EQ(RunHarvestJob(digits), (Lines{run, "1234567"}));
 }
 
 TEST(HarvestJob, StatusTexts) {

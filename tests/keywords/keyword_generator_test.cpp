@@ -83,6 +83,13 @@ TEST(GenerateKeywords, WithTheListToolSortsAndDropsDuplicates) {
   EXPECT_EQ(lines, (Lines{"pdca A", "pdca A x"}));
 }
 
+TEST(GenerateKeywords, KeywordsDifferingInWidthStayApart) {
+  Lines lines;
+  GenerateKeywords(lines, {{"ABC", true}, {"abc", true}, {Gbk("ａｂｃ"), true}}, {}, "p", " ",
+                   SortUniqueLines);
+  EXPECT_EQ(lines, (Lines{"p abc", "p " + Gbk("ａｂｃ")}));
+}
+
 TEST(GenerateKeywords, ListShrinkingWhilePumpingEndsTheLoop) {
   Entries first = {{"A", true}, {"B", true}, {"C", true}};
   int pumps = 0;

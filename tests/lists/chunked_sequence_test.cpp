@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <random>
 
@@ -51,6 +52,43 @@ TEST(ChunkedSequence, BehavesLikeAVector) {
   seq.clear();
   seq.insert(0, std::make_unique<int>(5));
   EXPECT_EQ(Contents(seq), std::vector<int>{5});
+}
+
+// A sorted sequence kept by inserting at PartitionPoint, with deletions that
+// empty and refill chunks, finds the places a sorted vector finds.
+TEST(ChunkedSequence, PartitionPointFindsThePlaceInASortedSequence) {
+  std::mt19937 rng(5);
+  ChunkedSequence<int> seq;
+  std::vector<int> model;
+  for (int step = 0; step < 30000; ++step) {
+    if (!model.empty() && rng() % 100 < (step < 15000 ? 30 : 60)) {
+      const std::size_t pos = rng() % 4 == 0 ? 0 : rng() % model.size();
+      seq.erase(pos);
+      model.erase(model.begin() + static_cast<std::ptrdiff_t>(pos));
+      continue;
+    }
+    const int value = static_cast<int>(rng() % 5000);
+    const std::size_t at = seq.PartitionPoint([value](int e) { return e <= value; });
+    const auto expected = std::upper_bound(model.begin(), model.end(), value);
+    ASSERT_EQ(at, static_cast<std::size_t>(expected - model.begin())) << step;
+    seq.insert(at, value);
+    model.insert(expected, value);
+  }
+  std::vector<int> contents;
+  seq.ForEach([&contents](int e) { contents.push_back(e); });
+  EXPECT_EQ(contents, model);
+
+  // Erasing in place, whole chunks included, leaves places and positions right.
+  seq.EraseIf([](int e) { return e % 3 != 0 || e < 2500; });
+  std::erase_if(model, [](int e) { return e % 3 != 0 || e < 2500; });
+  ASSERT_EQ(seq.size(), model.size());
+  for (int value = 0; value < 5000; value += 7) {
+    const std::size_t at = seq.PartitionPoint([value](int e) { return e <= value; });
+    ASSERT_EQ(at, static_cast<std::size_t>(std::upper_bound(model.begin(), model.end(), value) -
+                                           model.begin()))
+        << value;
+    if (at < model.size()) ASSERT_EQ(seq[at], model[at]);
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <random>
 
@@ -58,6 +59,39 @@ TEST(ContactList, AppendedRowsTakeTheirSortedPlace) {
   list.Append(Rec("BRAVO", "second"));
   list.Append(Rec("bravo", "third"));
   EXPECT_EQ(Companies(list), (Names{"alpha", "Bravo", "BRAVO", "bravo", "charlie", "delta"}));
+}
+
+// Values that agree in up to 15 bytes in either case, then go on by a few bytes
+// (NUL among them): the list keeps each row's first 16 bytes beside it, and the
+// order must still be exactly the stable sort of the rows as they came.
+TEST(ContactList, OrderIsTheStableSortOfTheRowsAsTheyCame) {
+  std::mt19937 rng(13);
+  const std::string stem = "ABCDEFGHIJKLMNO";
+  const std::string tails("aAb\0", 4);
+  auto value = [&] {
+    std::string v = stem.substr(0, rng() % 16);
+    for (char& c : v) {
+      if (rng() % 2) c = static_cast<char>(c - 'A' + 'a');
+    }
+    for (int n = static_cast<int>(rng() % 4); n > 0; --n) v += tails[rng() % tails.size()];
+    return v.empty() ? std::string("?") : v;
+  };
+  ContactList list;
+  std::vector<ContactRecord> arrived;
+  for (int i = 0; i < 3000; ++i) {
+    arrived.push_back(Rec(value(), value(), std::to_string(i)));
+    list.Append(arrived.back());
+  }
+  auto stableSort = [](std::vector<ContactRecord> rows, int column) {
+    std::stable_sort(rows.begin(), rows.end(), [column](const auto& a, const auto& b) {
+      return LVUsersCompare(a, b, column) < 0;
+    });
+    return rows;
+  };
+  const std::vector<ContactRecord> byCompany = stableSort(arrived, 0);
+  ASSERT_EQ(list.Rows(), byCompany);
+  list.SortByColumn(1);
+  EXPECT_EQ(list.Rows(), stableSort(byCompany, 1));
 }
 
 TEST(ContactList, RowWithoutCompanyWaitsAtTheEndUntilTheNextSort) {
@@ -344,6 +378,30 @@ TEST(ContactList, CommandToleratesChangesWhileItPumpsEvents) {
   EXPECT_EQ(std::adjacent_find(found.begin(), found.end()), found.end());
   // Every name keeps a row unless the rows deleted by hand took it.
   EXPECT_GE(found.size() + static_cast<std::size_t>(deleted), 25u);
+}
+
+// A command that deletes most rows moves the rest together; rows added after it,
+// or after the list was cleared while a later command pumped events, are still
+// told apart from the rows that command found.
+TEST(ContactList, NewRowsStayApartAfterRowsWereMovedTogetherOrCleared) {
+  ContactList list;
+  for (int i = 0; i < 30; ++i) list.Append(Rec(i % 10 ? "a" : "b" + std::to_string(i), "", "1"));
+  EXPECT_EQ(list.RemoveSameCompanyNames(), 26u);
+  EXPECT_EQ(Companies(list), (Names{"a", "b0", "b10", "b20"}));
+  list.Append(Rec("a", "", "2"));
+  int pumps = 0;
+  ScopedEventPump pump(
+      [&] {
+        if (++pumps != 2) return;
+        list.Clear();
+        list.Append(Rec("a", "", "new"));
+        list.Append(Rec("a", "", "new"));
+      },
+      std::chrono::milliseconds(0));
+  EXPECT_EQ(list.RemoveSameCompanyNames(), 0u);
+  EXPECT_EQ(Companies(list), (Names{"a", "a"}));
+  EXPECT_EQ(list.RemoveSameCompanyNames(), 1u);
+  EXPECT_EQ(list.At(0).Phone, "new");
 }
 
 // A re-sort in the middle of a command puts rows it has not visited yet above

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 
 #include "common/codepage.h"
@@ -74,6 +75,35 @@ TEST(SortUniqueLines, KeepsOneLineOfEachCaselessGroup) {
   Lines accented = {"e", "\xA8\xA6", "E"};
   SortUniqueLines(accented);
   EXPECT_EQ(accented.size(), 2u);
+}
+
+// Letter case is folded away; width and kana still tell lines apart, so that a
+// full-width address or number is never merged into the usable one.
+TEST(SortUniqueLines, IgnoresLetterCaseButNotWidthOrKana) {
+  struct Case {
+    const char* what;
+    Lines lines;     // UTF-8
+    Lines expected;  // UTF-8, in byte order
+  };
+  const std::vector<Case> cases = {
+      {"full-width letters", {"abc@qq.com", "ａｂｃ@qq.com"}, {"abc@qq.com", "ａｂｃ@qq.com"}},
+      {"full-width digits", {"13912345678", "１３９12345678"}, {"13912345678", "１３９12345678"}},
+      {"full-width capital against ASCII small", {"Ａ", "a"}, {"a", "Ａ"}},
+      {"hiragana against katakana", {"あ", "ア"}, {"あ", "ア"}},
+      {"ASCII case", {"Qq.COM", "qq.com"}, {"qq.com"}},
+      {"full-width case", {"ＡＢＣ", "ａｂｃ"}, {"ａｂｃ"}},
+      {"Greek case", {"Σ", "σ"}, {"σ"}},
+      {"Cyrillic case", {"Д", "д"}, {"д"}},
+  };
+  for (const auto& c : cases) {
+    Lines lines;
+    for (const auto& line : c.lines) lines.push_back(Utf8ToGbk(line));
+    SortUniqueLines(lines);
+    Lines utf8;
+    for (const auto& line : lines) utf8.push_back(GbkToUtf8(line));
+    std::sort(utf8.begin(), utf8.end());
+    EXPECT_EQ(utf8, c.expected) << c.what;
+  }
 }
 
 TEST(SortLines, OrdersDigitsThenLatinThenChineseByPinyin) {

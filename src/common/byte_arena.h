@@ -1,0 +1,71 @@
+#pragma once
+// Bytes handed out from large blocks that never move: what is put there stays
+// where it is, nothing is copied as the arena grows, and a million small items
+// cost a handful of allocations. Small arenas get small blocks; blocks double up
+// to 16 MiB. (Blocks of one fixed large size would each be mapped afresh by the
+// C library, page faults and all, every time an arena is filled again.) Blocks
+// of 2 MiB and more ask the kernel for huge pages, so that filling hundreds of
+// megabytes costs hundreds of page faults rather than tens of thousands.
+// Everything is freed at once.
+
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <vector>
+
+namespace sarvex {
+
+class ByteArena {
+ public:
+  // n bytes, not initialised, with no alignment promised.
+  char* Allocate(std::size_t n) {
+    if (blocks_.empty() || blockSize_ - used_ < n) {
+      blockSize_ = std::max(n, std::clamp<std::size_t>(blockSize_ * 2, kFirstBlock, kLargestBlock));
+      blocks_.push_back(NewBlock(blockSize_));
+      used_ = 0;
+    }
+    char* at = blocks_.back().get() + used_;
+    used_ += n;
+    return at;
+  }
+
+  void Clear() {
+    blocks_.clear();
+    blockSize_ = used_ = 0;
+  }
+
+ private:
+  static constexpr std::size_t kFirstBlock = 4096;
+  static constexpr std::size_t kLargestBlock = 16 << 20;
+  static constexpr std::size_t kHugePage = 2 << 20;
+
+  struct Free {
+    void operator()(char* block) const { std::free(block); }
+  };
+  using Block = std::unique_ptr<char[], Free>;
+
+  // A block of at least `size` bytes; blockSize_ becomes its size.
+  Block NewBlock(std::size_t size) {
+    char* block;
+    if (size < kHugePage) {
+      block = static_cast<char*>(std::malloc(size));
+    } else {
+      size = (size + kHugePage - 1) / kHugePage * kHugePage;
+      block = static_cast<char*>(std::aligned_alloc(kHugePage, size));
+      if (block) ::madvise(block, size, MADV_HUGEPAGE);
+    }
+    if (!block) throw std::bad_alloc();
+    blockSize_ = size;
+    return Block(block);
+  }
+
+  std::vector<Block> blocks_;
+  std::size_t blockSize_ = 0;
+  std::size_t used_ = 0;
+};
+
+}  // namespace sarvex
