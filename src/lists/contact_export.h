@@ -36,9 +36,13 @@ std::vector<std::string> ContactColumnCaptionsGbk();
 
 // The CSV file as GBK bytes: the captions joined by commas, unquoted; then one
 // line per row of ten cells, each field with its commas deleted inside double
-// quotes (other quotes stay as they are); CR LF after every line. A field ending
-// in the lead byte of a broken double-byte character loses that byte, so that it
-// cannot swallow the closing quote.
+// quotes, a quote inside it doubled (RFC 4180); CR LF after every line. A field
+// ending in the lead byte of a broken double-byte character loses that byte, so
+// that it cannot swallow the closing quote.
+// Web text must not become a live formula when the file is opened in a
+// spreadsheet: a field starting with "=", "@", TAB or CR, or with "+" or "-"
+// unless it holds only digits, blanks and "+-()./" (a telephone number such as
+// "+86 571-1234567"), is written with a leading "'", which makes it text.
 std::string ContactsToCsv(const std::vector<std::string>& columnCaptions,
                           const std::vector<ContactRecord>& rows);
 
