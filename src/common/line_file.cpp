@@ -1,10 +1,9 @@
 #include "common/line_file.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <signal.h>
 
 #include <cerrno>
 #include <charconv>
@@ -36,74 +35,6 @@ int WriteAll(int fd, std::string_view bytes) {
   }
   return 0;
 }
-
-}  // namespace
-
-std::vector<std::string> SplitLines(std::string_view content) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  const std::size_t n = content.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    const char c = content[i];
-    if (c != '\r' && c != '\n') continue;
-    lines.emplace_back(content.substr(start, i - start));
-    if (c == '\r' && i + 1 < n && content[i + 1] == '\n') ++i;
-    start = i + 1;
-  }
-  if (start < n) lines.emplace_back(content.substr(start));
-  return lines;
-}
-
-std::string JoinLinesCrLf(const std::vector<std::string>& lines) {
-  std::size_t total = 0;
-  for (const auto& l : lines) total += l.size() + 2;
-  std::string out;
-  out.reserve(total);
-  for (const auto& l : lines) {
-    out += l;
-    out += "\r\n";
-  }
-  return out;
-}
-
-FileResult ReadWholeFile(const std::filesystem::path& path, std::string& bytes) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return Failure(path, "cannot open", errno);
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    const int err = S_ISDIR(info.st_mode) ? EISDIR : errno;
-    ::close(fd);
-    return Failure(path, "cannot read", err);
-  }
-  std::string data;
-  data.resize(static_cast<std::size_t>(info.st_size));
-  std::size_t done = 0;
-  for (;;) {
-    if (done == data.size()) data.resize(data.size() + 65536);  // the file may have grown
-    const ssize_t r = ::read(fd, data.data() + done, data.size() - done);
-    if (r < 0 && errno == EINTR) continue;
-    if (r < 0) {
-      const int err = errno;
-      ::close(fd);
-      return Failure(path, "cannot read", err);
-    }
-    if (r == 0) break;
-    done += static_cast<std::size_t>(r);
-  }
-  ::close(fd);
-  data.resize(done);
-  bytes = std::move(data);
-  return {};
-}
-
-FileResult ReadLineFile(const std::filesystem::path& path, std::vector<std::string>& lines) {
-  std::string bytes;
-  FileResult r = ReadWholeFile(path, bytes);
-  if (r) lines = SplitLines(bytes);
-  return r;
-}
-
-namespace {
 
 constexpr int kMaxLinkHops = 40;  // as the kernel's own limit on a path
 
@@ -199,6 +130,70 @@ int WritePartFile(const std::filesystem::path& part, std::string_view bytes,
 }
 
 }  // namespace
+
+std::vector<std::string> SplitLines(std::string_view content) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  const std::size_t n = content.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const char c = content[i];
+    if (c != '\r' && c != '\n') continue;
+    lines.emplace_back(content.substr(start, i - start));
+    if (c == '\r' && i + 1 < n && content[i + 1] == '\n') ++i;
+    start = i + 1;
+  }
+  if (start < n) lines.emplace_back(content.substr(start));
+  return lines;
+}
+
+std::string JoinLinesCrLf(const std::vector<std::string>& lines) {
+  std::size_t total = 0;
+  for (const auto& l : lines) total += l.size() + 2;
+  std::string out;
+  out.reserve(total);
+  for (const auto& l : lines) {
+    out += l;
+    out += "\r\n";
+  }
+  return out;
+}
+
+FileResult ReadWholeFile(const std::filesystem::path& path, std::string& bytes) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return Failure(path, "cannot open", errno);
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    const int err = S_ISDIR(info.st_mode) ? EISDIR : errno;
+    ::close(fd);
+    return Failure(path, "cannot read", err);
+  }
+  std::string data;
+  data.resize(static_cast<std::size_t>(info.st_size));
+  std::size_t done = 0;
+  for (;;) {
+    if (done == data.size()) data.resize(data.size() + 65536);  // the file may have grown
+    const ssize_t r = ::read(fd, data.data() + done, data.size() - done);
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) {
+      const int err = errno;
+      ::close(fd);
+      return Failure(path, "cannot read", err);
+    }
+    if (r == 0) break;
+    done += static_cast<std::size_t>(r);
+  }
+  ::close(fd);
+  data.resize(done);
+  bytes = std::move(data);
+  return {};
+}
+
+FileResult ReadLineFile(const std::filesystem::path& path, std::vector<std::string>& lines) {
+  std::string bytes;
+  FileResult r = ReadWholeFile(path, bytes);
+  if (r) lines = SplitLines(bytes);
+  return r;
+}
 
 FileResult WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes) {
   std::filesystem::path target;
