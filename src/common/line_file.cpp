@@ -112,7 +112,8 @@ int WriteUnnamedThenName(const std::filesystem::path& target, const std::filesys
   if (fd < 0) return -1;
   int err = Fill(fd, bytes, mode);
   const std::string self = "/proc/self/fd/" + std::to_string(fd);
-  if (err == 0 && ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, part.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+  if (err == 0 &&
+      ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, part.c_str(), AT_SYMLINK_FOLLOW) != 0) {
     err = -1;
   }
   ::close(fd);  // flushed already: closing has nothing left to report

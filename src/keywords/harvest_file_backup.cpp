@@ -53,8 +53,8 @@ HarvestFileQuestion AskToEmptyHarvestFile(const std::filesystem::path& harvestFi
 std::string HarvestBackupFailureText(const HarvestBackupResult& result) {
   const std::string reason = Utf8ToGbk(result.error);
   if (!result.copied) return Gbk("无法备份 data.txt, 文件没有清空: ") + reason;
-  return Gbk("data.txt 已备份到 ") + Utf8ToGbk(result.backup.string()) +
-         Gbk(", 但无法删除: ") + reason;
+  return Gbk("data.txt 已备份到 ") + Utf8ToGbk(result.backup.string()) + Gbk(", 但无法删除: ") +
+         reason;
 }
 
 HarvestBackupResult BackUpAndRemoveHarvestFile(const std::filesystem::path& folder,

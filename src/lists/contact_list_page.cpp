@@ -43,10 +43,9 @@ std::filesystem::path Utf8Path(std::string_view utf8) {
 std::string ExportFinishedText(std::string_view note) {
   std::string text = Gbk("转换结束!\n");
   if (!note.empty()) text += std::string(note) + "\n";
-  return text + Gbk(
-      "导出的客户资料可以导入 Sarvex 客户管理, 集中管理联系人、电话和往来记录.\n"
-      "客户管理软件可以从下面的网址下载:\n"
-      "https://sarvex.app/crm");
+  return text + Gbk("导出的客户资料可以导入 Sarvex 客户管理, 集中管理联系人、电话和往来记录.\n"
+                    "客户管理软件可以从下面的网址下载:\n"
+                    "https://sarvex.app/crm");
 }
 
 std::string XlsxCutCellsNote(std::size_t cutCells) {
@@ -269,7 +268,8 @@ void ContactListPage::suiButton8Click() {
   Export("suiButton8Click", "ListView2Excel", kXlsxExportFileName,
          [this](const std::filesystem::path& path, std::string& note) {
            std::size_t cutCells = 0;
-           const FileResult written = WriteContactsXlsx(path, TableLayout(), list_.Rows(), cutCells);
+           const FileResult written =
+               WriteContactsXlsx(path, TableLayout(), list_.Rows(), cutCells);
            note = XlsxCutCellsNote(cutCells);
            return written;
          });

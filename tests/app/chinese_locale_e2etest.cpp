@@ -1,7 +1,5 @@
 // Qt's own texts and the engine's own pages are Chinese whatever the system's
 // locale. Each test runs in a process of its own, so the engine starts here.
-#include "app/chinese_locale.h"
-
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -13,6 +11,7 @@
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 
+#include "app/chinese_locale.h"
 #include "support/scoped_env.h"
 
 namespace sarvex::test {

@@ -42,9 +42,9 @@ TEST(PrivateTempFolder, StaleFoldersOfEndedProgramsAreRemoved) {
   const std::vector<std::string> stale = {"sarvex-" + ended + "-a1B2c3",
                                           "sarvex-xlsx-" + ended + "-Zz9Yy8"};
   const std::vector<std::string> kept = {
-      "sarvex-" + running + "-a1B2c3",      "sarvex-xlsx-" + running + "-abcdef",
-      "other-" + ended + "-abcdef",         "sarvex-xlsx-abcdef",
-      "sarvex-" + ended + "-abcdef-more",   "sarvex-" + ended + "x-abcdef"};
+      "sarvex-" + running + "-a1B2c3",    "sarvex-xlsx-" + running + "-abcdef",
+      "other-" + ended + "-abcdef",       "sarvex-xlsx-abcdef",
+      "sarvex-" + ended + "-abcdef-more", "sarvex-" + ended + "x-abcdef"};
   for (const std::string& name : stale) {
     fs::create_directories(root / name / "inside");
     ASSERT_TRUE(WriteFileAtomic(root / name / "inside" / "book.xlsx", "x"));

@@ -93,9 +93,9 @@ TEST(ContactExport, UnwritablePathIsReportedAndNothingIsLeft) {
   const std::vector<ContactRecord> rows = {Row({"a"})};
   std::size_t cut = 0;
   for (const auto& path : {dir / "missing" / "out.file", dir / "taken"}) {
-    for (const FileResult& r : {WriteContactsCsv(path, layout.captions, rows),
-                                WriteContactsXlsx(path, layout, rows, cut),
-                                WriteContactsDocx(path, layout, rows)}) {
+    for (const FileResult& r :
+         {WriteContactsCsv(path, layout.captions, rows), WriteContactsXlsx(path, layout, rows, cut),
+          WriteContactsDocx(path, layout, rows)}) {
       EXPECT_FALSE(r.ok);
       EXPECT_NE(r.error.find(path.string()), std::string::npos) << r.error;
     }
