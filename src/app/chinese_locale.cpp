@@ -6,24 +6,10 @@
 #include <QTranslator>
 
 namespace sarvex {
-namespace {
-
-constexpr const char* kEngineFlags = "QTWEBENGINE_CHROMIUM_FLAGS";
-
-// The engine takes its language from "--lang" when given one, else from the
-// default locale; a language the user put in the flags stays.
-void StartEngineInChinese() {
-  QByteArray flags = qgetenv(kEngineFlags);
-  if (flags.contains("--lang")) return;
-  if (!flags.isEmpty()) flags += ' ';
-  qputenv(kEngineFlags, flags + "--lang=zh-CN");
-}
-
-}  // namespace
 
 bool UseChineseLocale(QCoreApplication& app) {
+  // The engine takes the language of its own pages from the default locale.
   QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
-  StartEngineInChinese();
   const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
   bool loaded = true;
   for (const char* catalog : {"qtbase", "qtwebengine"}) {

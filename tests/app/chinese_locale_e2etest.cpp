@@ -12,16 +12,13 @@
 #include <QWebEngineProfile>
 
 #include "app/chinese_locale.h"
-#include "support/scoped_env.h"
 
 namespace sarvex::test {
 namespace {
 
 TEST(ChineseLocale, QtButtonsAndTheEnginesErrorPagesAreChinese) {
-  const ScopedEnv flags("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu");
   QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
   ASSERT_TRUE(UseChineseLocale(*QCoreApplication::instance()));
-  EXPECT_EQ(qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"), "--no-sandbox --disable-gpu --lang=zh-CN");
 
   QMessageBox box(QMessageBox::Question, "t", "x", QMessageBox::Yes | QMessageBox::No);
   EXPECT_TRUE(box.button(QMessageBox::Yes)->text().startsWith(QString::fromUtf8("是")))

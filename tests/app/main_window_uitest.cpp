@@ -13,6 +13,7 @@
 #include "app/icon_file.h"
 #include "app/main_window_harness.h"
 #include "app/settings_store.h"
+#include "app/status_panel_bar.h"
 #include "app/toolbar_button.h"
 #include "common/codepage.h"
 #include "common/line_file.h"

@@ -14,6 +14,7 @@
 #include "app/status_panel_bar.h"
 #include "common/codepage.h"
 #include "common/line_file.h"
+#include "search/search_dispatch.h"
 #include "search/top_panel.h"
 
 namespace sarvex::test {
