@@ -172,6 +172,18 @@ std::string SettingsStore::WriteWithUnsaved() {
   return reason;
 }
 
+// While another program keeps the file locked, only the first call waits: the
+// window must not freeze for a second at every switch the user clicks.
+void SettingsStore::StartLockWait() const {
+  const auto now = std::chrono::steady_clock::now();
+  lockDeadline_ = lockWaitSpent_ ? now : now + kLockWait;
+}
+
+// Only a write shows that the lock is free again; reads go on beside a writer.
+void SettingsStore::EndLockWait(bool writeSucceeded) const {
+  lockWaitSpent_ = !writeSucceeded && std::chrono::steady_clock::now() >= lockDeadline_;
+}
+
 void SettingsStore::ReportOnce(const std::string& reason) const {
   FailureHandler handler;
   {
@@ -190,7 +202,7 @@ std::string SettingsStore::ReadSetting(std::string_view name, std::string_view k
     std::lock_guard lock(mutex_);
     const Key key{NormalSettingKey(keyPath), NormalSettingKey(name)};
     if (const auto kept = unsaved_.find(key); kept != unsaved_.end()) return kept->second;
-    lockDeadline_ = std::chrono::steady_clock::now() + kLockWait;
+    StartLockWait();
     failure = Read(key, value);
   }
   if (!failure.empty()) ReportOnce(failure);
@@ -203,8 +215,9 @@ bool SettingsStore::WriteSetting(std::string_view name, std::string_view value,
   {
     std::lock_guard lock(mutex_);
     unsaved_[Key{NormalSettingKey(keyPath), NormalSettingKey(name)}] = std::string(value);
-    lockDeadline_ = std::chrono::steady_clock::now() + kLockWait;
+    StartLockWait();
     failure = WriteWithUnsaved();
+    EndLockWait(failure.empty());
     if (failure.empty()) unsaved_.clear();
   }
   if (!failure.empty()) ReportOnce(failure);

@@ -29,7 +29,9 @@ class SettingsStore {
   // `reason` is UTF-8 and starts with the file's path: "<path>: <why>".
   using FailureHandler = std::function<void(const std::string& reason)>;
 
-  // The longest a call waits for another program's lock on the file.
+  // The longest a call waits for another program's lock on the file. Once a
+  // call has waited that long in vain, the next ones do not wait until one
+  // succeeds.
   static constexpr std::chrono::milliseconds kLockWait{1000};
 
   explicit SettingsStore(std::filesystem::path databaseFile);
@@ -56,12 +58,15 @@ class SettingsStore {
   std::string Open() const;
   std::string Read(const Key& key, std::string& value) const;
   std::string WriteWithUnsaved();
+  void StartLockWait() const;
+  void EndLockWait(bool writeSucceeded) const;
   void ReportOnce(const std::string& reason) const;
 
   std::filesystem::path file_;
   mutable std::mutex mutex_;
   mutable sqlite3* db_ = nullptr;
   mutable std::chrono::steady_clock::time_point lockDeadline_;
+  mutable bool lockWaitSpent_ = false;
   std::map<Key, std::string> unsaved_;  // written in this run, not yet in the file
   FailureHandler onFailure_;
   mutable bool reported_ = false;

@@ -121,8 +121,8 @@ TEST(SettingsStore, AStoreThatCannotBeWrittenKeepsValuesAndReportsOnce) {
 }
 
 // Another program holding the write lock makes a write give up (after about a
-// second, not ten); the value stays in memory and goes to the file with the next
-// write once the lock is free.
+// second, not ten, and the writes after it at once); the values stay in memory
+// and go to the file with the next write once the lock is free.
 TEST(SettingsStore, AWriteLockHeldElsewhereKeepsTheValueForTheNextWrite) {
   test::ScratchDir dir;
   const auto file = dir / "settings.db";
@@ -135,7 +135,9 @@ TEST(SettingsStore, AWriteLockHeldElsewhereKeepsTheValueForTheNextWrite) {
   ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
   ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
   EXPECT_FALSE(store.WriteSetting("1", "held", "\\k"));
+  EXPECT_FALSE(store.WriteSetting("3", "held too", "\\k"));  // tried without waiting again
   EXPECT_EQ(store.ReadSetting("1", "\\k"), "held");
+  EXPECT_EQ(store.ReadSetting("3", "\\k"), "held too");
   EXPECT_EQ(reports, 1);
   ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
   sqlite3_close(other);
@@ -145,6 +147,7 @@ TEST(SettingsStore, AWriteLockHeldElsewhereKeepsTheValueForTheNextWrite) {
   EXPECT_EQ(check.ReadSetting("0", "\\k"), "first");
   EXPECT_EQ(check.ReadSetting("1", "\\k"), "held");
   EXPECT_EQ(check.ReadSetting("2", "\\k"), "free");
+  EXPECT_EQ(check.ReadSetting("3", "\\k"), "held too");
   EXPECT_EQ(reports, 1);
 }
 
