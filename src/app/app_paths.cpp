@@ -1,9 +1,8 @@
 #include "app/app_paths.h"
 
-#include <stdlib.h>
-
-#include <cerrno>
 #include <system_error>
+
+#include "common/private_temp_folder.h"
 
 namespace sarvex {
 
@@ -20,13 +19,12 @@ bool DeleteDataTempFolder(const std::filesystem::path& dataFolder) {
 }
 
 PrivateRunFolder::PrivateRunFolder(const std::string& prefix) {
-  std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "XXXXXX")).string();
-  // mkdtemp makes the folder with mode 0700 under a name no one else holds.
-  if (!mkdtemp(pattern.data())) {
-    throw std::filesystem::filesystem_error("cannot make the run's temporary folder", pattern,
-                                            std::error_code(errno, std::generic_category()));
+  std::error_code error;
+  path_ = MakePrivateTempFolder(prefix, error);
+  if (error) {
+    throw std::filesystem::filesystem_error("cannot make the run's temporary folder",
+                                            std::filesystem::temp_directory_path() / prefix, error);
   }
-  path_ = pattern;
 }
 
 PrivateRunFolder::~PrivateRunFolder() {

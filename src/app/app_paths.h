@@ -22,7 +22,8 @@ std::filesystem::path DataTempFolder(const std::filesystem::path& dataFolder);
 bool DeleteDataTempFolder(const std::filesystem::path& dataFolder);
 
 // A folder of this run, readable by its owner only (mode 0700), made in the
-// system temporary folder and removed with the object.
+// system temporary folder and removed with the object (MakePrivateTempFolder:
+// one left by a killed run is removed by RemoveStaleTempFolders at a later start).
 class PrivateRunFolder {
  public:
   // Throws std::filesystem::filesystem_error when the folder cannot be made.

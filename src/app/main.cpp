@@ -7,12 +7,14 @@
 #include <iostream>
 
 #include "app/app_paths.h"
+#include "app/chinese_locale.h"
 #include "app/desktop_integration.h"
 #include "app/guarded_application.h"
 #include "app/main_window.h"
 #include "app/termination_signals.h"
 #include "browser/webengine_browser_factory.h"
 #include "common/event_pump.h"
+#include "common/private_temp_folder.h"
 
 namespace {
 
@@ -28,8 +30,14 @@ int main(int argc, char** argv) {
   sarvex::GuardedApplication app(argc, argv);
   QApplication::setStyle("Fusion");
   try {
+    if (!sarvex::UseChineseLocale(app)) {
+      std::cerr << "sarvex: Qt's Chinese translations are not installed (qt6-translations-l10n)\n";
+    }
     sarvex::SetEventPump([] { QCoreApplication::processEvents(); });
     sarvex::ExitEventLoopOnTerminationSignals();
+    // What killed runs of the program left in the temp folder (page files, a
+    // half-made workbook) goes before this run makes its own.
+    sarvex::RemoveStaleTempFolders(std::filesystem::temp_directory_path(), "sarvex-");
     const sarvex::PrivateRunFolder runFolder;
     sarvex::WebEngineBrowserFactory browsers(
         sarvex::WebEngineBrowserFactory::DefaultStorageFolder());

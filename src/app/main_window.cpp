@@ -99,6 +99,9 @@ TFMain::TFMain(MainWindowSetup setup, QWidget* parent)
       list1File_(setup_.paths.dataFolder / kKeywordList1FileName),
       list2File_(setup_.paths.dataFolder / kKeywordList2FileName) {
   InitAppResources();
+  settings_.SetFailureHandler([this](const std::string& reason) {
+    Guarded("settings store", [&] { ReportSettingsFailure(reason); });
+  });
   BuildWindow();
   FormCreate();
 }
@@ -166,7 +169,8 @@ void TFMain::BuildWindow() {
 
   search_ = new SearchController(
       setup_.engines, services_.messages, *top_, *switches_, *enginePages_,
-      [this] { return lowerPages_->currentIndex(); }, this);
+      [this] { return lowerPages_->currentIndex(); },
+      [this](const std::string& text) { statusBar_->SetPanelText(0, text); }, this);
   PageTurner::Rows rows{
       [this](int row) {
         return row == SearchEngineTable::kCrawlPageTurnRow ? deepSearch_ : EngineBrowser(row);
@@ -254,6 +258,14 @@ void TFMain::FormCreate() {
   });
   LoadKeywordFiles();
   Guarded("FormCreate: word list ticks", [&] { keywords_->TickFirstList(); });
+}
+
+// The store keeps working from memory; the user learns once that changes will
+// not outlast this run.
+void TFMain::ReportSettingsFailure(const std::string& reason) {
+  const std::string text = Gbk("设置无法保存: ") + Utf8ToGbk(reason);
+  statusBar_->SetPanelText(0, text);
+  services_.messages.Warn(text);
 }
 
 void TFMain::ExportIconFile() {

@@ -124,6 +124,7 @@ class TFMain : public QMainWindow {
   void FormCreate();
   void FormShow();
   void FormClose();
+  void ReportSettingsFailure(const std::string& reason);
   void ExportIconFile();
   void LoadKeywordFiles();
   void SaveKeywordFiles();

@@ -7,8 +7,13 @@
 
 namespace sarvex {
 
-void BoxMessageService::Inform(std::string_view text) {
-  QMessageBox::information(owner_, QApplication::applicationName(), FromGbk(text));
+void BoxMessageService::Tell(MessageIcon icon, std::string_view title, std::string_view text) {
+  const QString caption = title.empty() ? QApplication::applicationName() : FromGbk(title);
+  if (icon == MessageIcon::kWarning) {
+    QMessageBox::warning(owner_, caption, FromGbk(text));
+  } else {
+    QMessageBox::information(owner_, caption, FromGbk(text));
+  }
 }
 
 bool BoxMessageService::Ask(std::string_view title, std::string_view text) {

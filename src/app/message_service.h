@@ -8,20 +8,27 @@ class QWidget;
 
 namespace sarvex {
 
+enum class MessageIcon { kInformation, kWarning };
+
 class MessageService {
  public:
   virtual ~MessageService() = default;
-  // A message with an OK button. GBK text.
-  virtual void Inform(std::string_view text) = 0;
+  // A message with an OK button under `title` (the application's name when
+  // empty). GBK texts.
+  virtual void Tell(MessageIcon icon, std::string_view title, std::string_view text) = 0;
   // A yes/no question under its own title; true for yes. GBK texts.
   virtual bool Ask(std::string_view title, std::string_view text) = 0;
+
+  // A message, or a failure, under the application's name.
+  void Inform(std::string_view text) { Tell(MessageIcon::kInformation, {}, text); }
+  void Warn(std::string_view text) { Tell(MessageIcon::kWarning, {}, text); }
 };
 
-// Message boxes over a window, titled with the application's name.
+// Message boxes over a window.
 class BoxMessageService : public MessageService {
  public:
   explicit BoxMessageService(QWidget* owner) : owner_(owner) {}
-  void Inform(std::string_view text) override;
+  void Tell(MessageIcon icon, std::string_view title, std::string_view text) override;
   bool Ask(std::string_view title, std::string_view text) override;
 
  private:

@@ -10,8 +10,6 @@
 namespace sarvex {
 namespace {
 
-constexpr int kBusyTimeoutMs = 10000;
-
 // A prepared statement finalised when it goes out of scope.
 class Statement {
  public:
@@ -46,18 +44,25 @@ bool IsBusy(int rc) {
   return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
 }
 
-std::chrono::steady_clock::time_point BusyDeadline() {
-  return std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
+bool Before(std::chrono::steady_clock::time_point deadline) {
+  return std::chrono::steady_clock::now() < deadline;
 }
 
 void WaitBriefly() { std::this_thread::sleep_for(std::chrono::milliseconds(2)); }
 
+// SQLite's busy handler: wait while another program holds the lock, up to the
+// deadline of the call in progress.
+int WaitForLock(void* deadline, int) {
+  if (!Before(*static_cast<std::chrono::steady_clock::time_point*>(deadline))) return 0;
+  WaitBriefly();
+  return 1;
+}
+
 // Steps a prepared statement once, retrying while the file is busy.
-int StepPatiently(sqlite3_stmt* stmt) {
-  const auto deadline = BusyDeadline();
+int StepPatiently(sqlite3_stmt* stmt, std::chrono::steady_clock::time_point deadline) {
   for (;;) {
     const int rc = sqlite3_step(stmt);
-    if (!IsBusy(rc) || std::chrono::steady_clock::now() >= deadline) return rc;
+    if (!IsBusy(rc) || !Before(deadline)) return rc;
     sqlite3_reset(stmt);
     WaitBriefly();
   }
@@ -66,12 +71,11 @@ int StepPatiently(sqlite3_stmt* stmt) {
 // Runs a statement, retrying while another program holds a lock the busy
 // handler does not wait for (switching to WAL or creating the table while a
 // second program opens the same new file).
-bool ExecPatiently(sqlite3* db, const char* sql) {
-  const auto deadline = BusyDeadline();
+bool ExecPatiently(sqlite3* db, const char* sql, std::chrono::steady_clock::time_point deadline) {
   for (;;) {
     const int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK) return true;
-    if (!IsBusy(rc) || std::chrono::steady_clock::now() >= deadline) return false;
+    if (!IsBusy(rc) || !Before(deadline)) return false;
     WaitBriefly();
   }
 }
@@ -96,65 +100,128 @@ SettingsStore::~SettingsStore() {
   if (db_) sqlite3_close(db_);
 }
 
-bool SettingsStore::Open() const {
-  if (db_) return true;
+void SettingsStore::SetFailureHandler(FailureHandler handler) {
+  std::lock_guard lock(mutex_);
+  onFailure_ = std::move(handler);
+}
+
+std::string SettingsStore::Open() const {
+  if (db_) return {};
   std::error_code ec;
   if (file_.has_parent_path()) std::filesystem::create_directories(file_.parent_path(), ec);
   sqlite3* db = nullptr;
   if (sqlite3_open_v2(file_.c_str(), &db,
                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
                       nullptr) != SQLITE_OK) {
+    std::string reason = db ? sqlite3_errmsg(db) : "out of memory";
+    if (ec) reason += " (" + ec.message() + ")";
     sqlite3_close(db);
-    return false;
+    return reason;
   }
-  sqlite3_busy_timeout(db, kBusyTimeoutMs);
-  const bool ready = ExecPatiently(db, "PRAGMA journal_mode=WAL") &&
-                     ExecPatiently(db, "PRAGMA synchronous=FULL") &&
+  sqlite3_busy_handler(db, WaitForLock, &lockDeadline_);
+  const bool ready = ExecPatiently(db, "PRAGMA journal_mode=WAL", lockDeadline_) &&
+                     ExecPatiently(db, "PRAGMA synchronous=FULL", lockDeadline_) &&
                      ExecPatiently(db,
-                          "CREATE TABLE IF NOT EXISTS setting ("
-                          " key_path TEXT NOT NULL, name TEXT NOT NULL, value BLOB NOT NULL,"
-                          " PRIMARY KEY (key_path, name))");
+                                   "CREATE TABLE IF NOT EXISTS setting ("
+                                   " key_path TEXT NOT NULL, name TEXT NOT NULL,"
+                                   " value BLOB NOT NULL, PRIMARY KEY (key_path, name))",
+                                   lockDeadline_);
   if (!ready) {
+    std::string reason = sqlite3_errmsg(db);
     sqlite3_close(db);
-    return false;
+    return reason;
   }
   db_ = db;
-  return true;
+  return {};
+}
+
+std::string SettingsStore::Read(const Key& key, std::string& value) const {
+  if (std::string reason = Open(); !reason.empty()) return reason;
+  Statement read(db_, "SELECT value FROM setting WHERE key_path = ?1 AND name = ?2");
+  if (!read) return sqlite3_errmsg(db_);
+  read.BindText(1, key.first);
+  read.BindText(2, key.second);
+  const int rc = StepPatiently(read.get(), lockDeadline_);
+  if (rc == SQLITE_DONE) return {};
+  if (rc != SQLITE_ROW) return sqlite3_errstr(rc);
+  const auto* bytes = static_cast<const char*>(sqlite3_column_blob(read.get(), 0));
+  const int size = sqlite3_column_bytes(read.get(), 0);
+  if (bytes) value.assign(bytes, static_cast<std::size_t>(size));
+  return {};
+}
+
+std::string SettingsStore::WriteWithUnsaved() {
+  if (std::string reason = Open(); !reason.empty()) return reason;
+  // IMMEDIATE takes the write lock up front, so two programs writing at once
+  // wait for each other instead of failing half-way.
+  if (!ExecPatiently(db_, "BEGIN IMMEDIATE", lockDeadline_)) return sqlite3_errmsg(db_);
+  Statement write(db_,
+                  "INSERT INTO setting (key_path, name, value) VALUES (?1, ?2, ?3)"
+                  " ON CONFLICT (key_path, name) DO UPDATE SET value = excluded.value");
+  int rc = write ? SQLITE_DONE : sqlite3_errcode(db_);
+  for (auto it = unsaved_.begin(); rc == SQLITE_DONE && it != unsaved_.end(); ++it) {
+    sqlite3_reset(write.get());
+    write.BindText(1, it->first.first);
+    write.BindText(2, it->first.second);
+    write.BindBytes(3, it->second);
+    rc = StepPatiently(write.get(), lockDeadline_);
+  }
+  if (rc == SQLITE_DONE && ExecPatiently(db_, "COMMIT", lockDeadline_)) return {};
+  std::string reason = rc == SQLITE_DONE ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+  Exec(db_, "ROLLBACK");
+  return reason;
+}
+
+// While another program keeps the file locked, only the first call waits: the
+// window must not freeze for a second at every switch the user clicks.
+void SettingsStore::StartLockWait() const {
+  const auto now = std::chrono::steady_clock::now();
+  lockDeadline_ = lockWaitSpent_ ? now : now + kLockWait;
+}
+
+// Only a write shows that the lock is free again; reads go on beside a writer.
+void SettingsStore::EndLockWait(bool writeSucceeded) const {
+  lockWaitSpent_ = !writeSucceeded && std::chrono::steady_clock::now() >= lockDeadline_;
+}
+
+void SettingsStore::ReportOnce(const std::string& reason) const {
+  FailureHandler handler;
+  {
+    std::lock_guard lock(mutex_);
+    if (reported_ || !onFailure_) return;
+    reported_ = true;
+    handler = onFailure_;
+  }
+  handler(file_.string() + ": " + reason);
 }
 
 std::string SettingsStore::ReadSetting(std::string_view name, std::string_view keyPath) const {
-  std::lock_guard lock(mutex_);
-  if (!Open()) return {};
-  Statement read(db_, "SELECT value FROM setting WHERE key_path = ?1 AND name = ?2");
-  if (!read) return {};
-  read.BindText(1, NormalSettingKey(keyPath));
-  read.BindText(2, NormalSettingKey(name));
-  if (StepPatiently(read.get()) != SQLITE_ROW) return {};
-  const auto* bytes = static_cast<const char*>(sqlite3_column_blob(read.get(), 0));
-  const int size = sqlite3_column_bytes(read.get(), 0);
-  return bytes ? std::string(bytes, static_cast<std::size_t>(size)) : std::string();
+  std::string value;
+  std::string failure;
+  {
+    std::lock_guard lock(mutex_);
+    const Key key{NormalSettingKey(keyPath), NormalSettingKey(name)};
+    if (const auto kept = unsaved_.find(key); kept != unsaved_.end()) return kept->second;
+    StartLockWait();
+    failure = Read(key, value);
+  }
+  if (!failure.empty()) ReportOnce(failure);
+  return value;
 }
 
 bool SettingsStore::WriteSetting(std::string_view name, std::string_view value,
                                  std::string_view keyPath) {
-  std::lock_guard lock(mutex_);
-  if (!Open()) return false;
-  // IMMEDIATE takes the write lock up front, so two programs writing at once
-  // wait for each other (busy timeout) instead of failing half-way.
-  if (!ExecPatiently(db_, "BEGIN IMMEDIATE")) return false;
-  Statement write(db_,
-                  "INSERT INTO setting (key_path, name, value) VALUES (?1, ?2, ?3)"
-                  " ON CONFLICT (key_path, name) DO UPDATE SET value = excluded.value");
-  bool ok = static_cast<bool>(write);
-  if (ok) {
-    write.BindText(1, NormalSettingKey(keyPath));
-    write.BindText(2, NormalSettingKey(name));
-    write.BindBytes(3, value);
-    ok = StepPatiently(write.get()) == SQLITE_DONE;
+  std::string failure;
+  {
+    std::lock_guard lock(mutex_);
+    unsaved_[Key{NormalSettingKey(keyPath), NormalSettingKey(name)}] = std::string(value);
+    StartLockWait();
+    failure = WriteWithUnsaved();
+    EndLockWait(failure.empty());
+    if (failure.empty()) unsaved_.clear();
   }
-  if (ok && ExecPatiently(db_, "COMMIT")) return true;
-  Exec(db_, "ROLLBACK");
-  return false;
+  if (!failure.empty()) ReportOnce(failure);
+  return failure.empty();
 }
 
 }  // namespace sarvex

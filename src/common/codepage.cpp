@@ -2,6 +2,7 @@
 
 #include <unicode/ucnv.h>
 #include <unicode/ustring.h>
+#include <unicode/utf16.h>
 
 #include <algorithm>
 #include <memory>
@@ -28,6 +29,21 @@ UConverter* GbkConverter() {
 }
 
 }  // namespace
+
+// One character at a time, so that the count is exactly the "?" the conversion
+// puts in, whatever fallbacks the converter knows.
+std::size_t CountOutsideGbk(std::u16string_view utf16) {
+  const auto* text = reinterpret_cast<const UChar*>(utf16.data());
+  const auto length = static_cast<int32_t>(utf16.size());
+  std::size_t outside = 0;
+  for (int32_t i = 0; i < length;) {
+    const int32_t start = i;
+    U16_FWD_1(text, i, length);
+    const std::u16string_view character = utf16.substr(start, i - start);
+    if (character != u"?" && Utf16ToGbk(character) == "?") ++outside;
+  }
+  return outside;
+}
 
 std::u16string GbkToUtf16(std::string_view gbk) {
   std::u16string out;

@@ -23,6 +23,9 @@ std::string Utf16ToGbk(std::u16string_view utf16);
 // Pages put them everywhere between a label and its value.
 std::string WebTextToGbk(std::u16string_view utf16);
 
+// How many characters of the text GBK cannot hold: each becomes "?" in Utf16ToGbk.
+std::size_t CountOutsideGbk(std::u16string_view utf16);
+
 // Writes a literal of UTF-8 source text as GBK; for tests and built-in texts.
 inline std::string Gbk(std::string_view utf8) { return Utf8ToGbk(utf8); }
 

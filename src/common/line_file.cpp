@@ -1,11 +1,14 @@
 #include "common/line_file.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstring>
+#include <optional>
 #include <random>
 
 namespace sarvex {
@@ -18,6 +21,113 @@ FileResult Failure(const std::filesystem::path& path, const std::string& what, i
 std::string UniqueSuffix() {
   thread_local std::mt19937_64 rng{std::random_device{}()};
   return std::to_string(getpid()) + "-" + std::to_string(rng() % 1000000000ULL);
+}
+
+// Writes all of `bytes`; 0 or the reason. Part of them may be written on failure.
+int WriteAll(int fd, std::string_view bytes) {
+  for (std::size_t done = 0; done < bytes.size();) {
+    const ssize_t w = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (w >= 0) {
+      done += static_cast<std::size_t>(w);
+    } else if (errno != EINTR) {
+      return errno;
+    }
+  }
+  return 0;
+}
+
+constexpr int kMaxLinkHops = 40;  // as the kernel's own limit on a path
+
+// The file a save replaces: a symbolic link is followed to the file it names, so
+// the link itself stays a link. ELOOP for a loop of links.
+int FollowLinks(const std::filesystem::path& path, std::filesystem::path& target) {
+  target = path;
+  for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+    std::error_code ec;
+    if (!std::filesystem::is_symlink(target, ec)) return 0;
+    const std::filesystem::path next = std::filesystem::read_symlink(target, ec);
+    if (ec) return ec.value();
+    target = next.is_absolute() ? next : target.parent_path() / next;
+  }
+  return ELOOP;
+}
+
+std::filesystem::path FolderOf(const std::filesystem::path& file) {
+  return file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+}
+
+// "<name>.<pid>-<n>.part": the name a save gives its file just before the rename.
+std::filesystem::path PartFileName(const std::filesystem::path& target) {
+  std::filesystem::path part = target;
+  part += "." + UniqueSuffix() + ".part";
+  return part;
+}
+
+// The pid in the name of a part file of `targetName` ("<name>.<pid>-<n>.part"), or 0.
+pid_t PartFileOwner(std::string_view fileName, std::string_view targetName) {
+  constexpr std::string_view kPart = ".part";
+  if (fileName.size() < targetName.size() + kPart.size() + 4 || !fileName.starts_with(targetName) ||
+      !fileName.ends_with(kPart) || fileName[targetName.size()] != '.') {
+    return 0;
+  }
+  const char* const end = fileName.data() + fileName.size() - kPart.size();
+  pid_t pid = 0;
+  const auto [dash, pidError] = std::from_chars(fileName.data() + targetName.size() + 1, end, pid);
+  if (pidError != std::errc{} || dash == end || *dash != '-') return 0;
+  unsigned long long number = 0;
+  const auto [stop, numberError] = std::from_chars(dash + 1, end, number);
+  return numberError == std::errc{} && stop == end ? pid : 0;
+}
+
+// Part files of `target` left by a save whose program was killed: their program
+// is gone. Those of programs still running may be saves in progress.
+void RemoveStalePartFiles(const std::filesystem::path& target) {
+  const std::string targetName = target.filename().string();
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(FolderOf(target), ec), end; !ec && it != end;
+       it.increment(ec)) {
+    const pid_t owner = PartFileOwner(it->path().filename().string(), targetName);
+    if (owner > 0 && ::kill(owner, 0) != 0 && errno == ESRCH) {
+      std::error_code ignored;
+      std::filesystem::remove(it->path(), ignored);
+    }
+  }
+}
+
+// Writes all of `bytes`, gives the file `mode` when set and flushes it to disk;
+// 0 or the reason.
+int Fill(int fd, std::string_view bytes, std::optional<mode_t> mode) {
+  if (const int err = WriteAll(fd, bytes)) return err;
+  if (mode && ::fchmod(fd, *mode) != 0) return errno;
+  return ::fsync(fd) == 0 ? 0 : errno;
+}
+
+// The new file as an unnamed file in the target's folder, named `part` only once
+// it is complete: a save killed half-way leaves nothing behind. -1 when the file
+// system cannot make unnamed files or the name cannot be given; the caller then
+// writes the part file itself.
+int WriteUnnamedThenName(const std::filesystem::path& target, const std::filesystem::path& part,
+                         std::string_view bytes, std::optional<mode_t> mode) {
+  const int fd = ::open(FolderOf(target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
+  if (fd < 0) return -1;
+  int err = Fill(fd, bytes, mode);
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  if (err == 0 &&
+      ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, part.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+    err = -1;
+  }
+  ::close(fd);  // flushed already: closing has nothing left to report
+  return err;
+}
+
+// The part file written by name, for file systems without unnamed files.
+int WritePartFile(const std::filesystem::path& part, std::string_view bytes,
+                  std::optional<mode_t> mode) {
+  const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) return errno;
+  const int err = Fill(fd, bytes, mode);
+  ::close(fd);
+  return err;
 }
 
 }  // namespace
@@ -87,36 +197,42 @@ FileResult ReadLineFile(const std::filesystem::path& path, std::vector<std::stri
 }
 
 FileResult WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes) {
-  std::filesystem::path temp = path;
-  temp += "." + UniqueSuffix() + ".part";
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (fd < 0) return Failure(path, "cannot write", errno);
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t w = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      const int err = errno;
-      ::close(fd);
-      ::unlink(temp.c_str());
-      return Failure(path, "cannot write", err);
-    }
-    done += static_cast<std::size_t>(w);
-  }
-  const int syncResult = ::fsync(fd);
-  const int syncErr = errno;
-  const int closeResult = ::close(fd);
-  if (syncResult != 0 || closeResult != 0) {
-    const int err = syncResult != 0 ? syncErr : errno;
-    ::unlink(temp.c_str());
+  std::filesystem::path target;
+  if (const int err = FollowLinks(path, target)) return Failure(path, "cannot write", err);
+  // A file replaced keeps its mode; a new one gets 0644 less the umask.
+  std::optional<mode_t> mode;
+  struct stat old {};
+  if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) mode = old.st_mode & 07777;
+  RemoveStalePartFiles(target);
+
+  const std::filesystem::path part = PartFileName(target);
+  int err = WriteUnnamedThenName(target, part, bytes, mode);
+  if (err < 0) err = WritePartFile(part, bytes, mode);
+  if (err != 0) {
+    ::unlink(part.c_str());
     return Failure(path, "cannot write", err);
   }
-  if (::rename(temp.c_str(), path.c_str()) != 0) {
-    const int err = errno;
-    ::unlink(temp.c_str());
+  if (::rename(part.c_str(), target.c_str()) != 0) {
+    err = errno;
+    ::unlink(part.c_str());
     return Failure(path, "cannot replace", err);
   }
   return {};
+}
+
+FileResult AppendWhole(const std::filesystem::path& path, std::string_view bytes) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) return Failure(path, "cannot write", errno);
+  struct stat before {};
+  int err = ::fstat(fd, &before) == 0 ? 0 : errno;
+  if (err == 0) err = WriteAll(fd, bytes);
+  if (err != 0) {
+    // What reached the file of a failed line goes; if even that fails, the
+    // reason already given stands.
+    [[maybe_unused]] const int cut = ::ftruncate(fd, before.st_size);
+  }
+  if (::close(fd) != 0 && err == 0 && errno != EINTR) err = errno;
+  return err == 0 ? FileResult{} : Failure(path, "cannot write", err);
 }
 
 FileResult WriteLineFile(const std::filesystem::path& path, const std::vector<std::string>& lines) {

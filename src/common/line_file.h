@@ -30,7 +30,17 @@ FileResult ReadWholeFile(const std::filesystem::path& path, std::string& bytes);
 
 // Replaces `path` with `bytes` atomically: written beside it, flushed, renamed
 // over it. A crash or a full disk leaves either the old file or the new one.
+// The new file is unnamed until complete (a killed save leaves nothing); where
+// the file system cannot do that, it is "<path>.<pid>-<n>.part", and such part
+// files left by programs no longer running are removed by the next save of
+// `path`. A replaced file keeps its mode; a symbolic link stays a link and its
+// target is replaced.
 FileResult WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes);
+
+// Appends `bytes` to the end of `path`, creating the file: all of them or none.
+// A write that fails half-way (a full disk) cuts the file back to its old size,
+// so no torn line is left for the next append to be glued onto.
+FileResult AppendWhole(const std::filesystem::path& path, std::string_view bytes);
 
 // WriteFileAtomic of JoinLinesCrLf(lines).
 FileResult WriteLineFile(const std::filesystem::path& path, const std::vector<std::string>& lines);

@@ -180,8 +180,8 @@ void HarvestSettingsSection::suiCheckSaveClick() {
     const HarvestFileQuestion question = AskToEmptyHarvestFile(dataFile_);
     if (!messages_.Ask(question.title, question.text)) return;
     if (!std::filesystem::remove(dataFile_, error) && error) {
-      messages_.Inform(Gbk("无法删除文件 ") + Utf8ToGbk(dataFile_.string()) + ": " +
-                       Utf8ToGbk(error.message()));
+      messages_.Warn(Gbk("无法删除文件 ") + Utf8ToGbk(dataFile_.string()) + ": " +
+                     Utf8ToGbk(error.message()));
     }
   });
 }

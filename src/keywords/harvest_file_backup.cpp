@@ -50,6 +50,13 @@ HarvestFileQuestion AskToEmptyHarvestFile(const std::filesystem::path& harvestFi
   return {Gbk("提示"), Gbk("提示的文件") + path + Gbk("已经存在!是否清空?")};
 }
 
+std::string HarvestBackupFailureText(const HarvestBackupResult& result) {
+  const std::string reason = Utf8ToGbk(result.error);
+  if (!result.copied) return Gbk("无法备份 data.txt, 文件没有清空: ") + reason;
+  return Gbk("data.txt 已备份到 ") + Utf8ToGbk(result.backup.string()) + Gbk(", 但无法删除: ") +
+         reason;
+}
+
 HarvestBackupResult BackUpAndRemoveHarvestFile(const std::filesystem::path& folder,
                                                std::chrono::system_clock::time_point now) {
   HarvestBackupResult result;

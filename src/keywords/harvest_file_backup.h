@@ -33,6 +33,10 @@ struct HarvestBackupResult {
   std::string error;  // UTF-8 reason when either step failed
 };
 
+// What the user is told when the backup or the removal failed (GBK): whether the
+// harvest file is still there, and the reason.
+std::string HarvestBackupFailureText(const HarvestBackupResult& result);
+
 // Copies `folder`/data.txt to `folder`/BackupFileNameFor(now), replacing a file
 // of that name, then deletes data.txt. When the copy cannot be made nothing is
 // deleted.

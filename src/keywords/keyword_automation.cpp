@@ -294,7 +294,7 @@ void KeywordAutomation::OfferToEmptyHarvestFile() {
   // The file is removed only once its copy is written; a failure leaves it be.
   const HarvestBackupResult result =
       BackUpAndRemoveHarvestFile(services_.dataFolder, std::chrono::system_clock::now());
-  if (!result.error.empty()) ReportDiscardedError("cbKeyWordClick: data.txt", result.error);
+  if (!result.error.empty()) services_.messages->Warn(HarvestBackupFailureText(result));
 }
 
 void KeywordAutomation::tKeyWorkTimer() {

@@ -36,9 +36,13 @@ std::vector<std::string> ContactColumnCaptionsGbk();
 
 // The CSV file as GBK bytes: the captions joined by commas, unquoted; then one
 // line per row of ten cells, each field with its commas deleted inside double
-// quotes (other quotes stay as they are); CR LF after every line. A field ending
-// in the lead byte of a broken double-byte character loses that byte, so that it
-// cannot swallow the closing quote.
+// quotes, a quote inside it doubled (RFC 4180); CR LF after every line. A field
+// ending in the lead byte of a broken double-byte character loses that byte, so
+// that it cannot swallow the closing quote.
+// Web text must not become a live formula when the file is opened in a
+// spreadsheet: a field starting with "=", "@", TAB or CR, or with "+" or "-"
+// unless it holds only digits, blanks and "+-()./" (a telephone number such as
+// "+86 571-1234567"), is written with a leading "'", which makes it text.
 std::string ContactsToCsv(const std::vector<std::string>& columnCaptions,
                           const std::vector<ContactRecord>& rows);
 
@@ -46,11 +50,19 @@ FileResult WriteContactsCsv(const std::filesystem::path& path,
                             const std::vector<std::string>& columnCaptions,
                             const std::vector<ContactRecord>& rows);
 
+// The most characters a workbook cell holds.
+inline constexpr std::size_t kXlsxCellCharacterLimit = 32767;
+
+// The workbook is put together in a folder of this name in the system temp folder.
+inline constexpr std::string_view kXlsxWorkFolderPrefix = "sarvex-xlsx-";
+
 // A workbook with one sheet: the list's font on every cell; column c as wide as
 // widths[c] / 2.6 characters; the header row 20 points high with the captions on
 // a solid grey (#C0C0C0) fill; one 16-point row per list row, all values as text.
+// A field longer than a cell holds is cut to kXlsxCellCharacterLimit characters
+// and the export goes on; `cutCells` says how many were cut.
 FileResult WriteContactsXlsx(const std::filesystem::path& path, const ContactTableLayout& layout,
-                             const std::vector<ContactRecord>& rows);
+                             const std::vector<ContactRecord>& rows, std::size_t& cutCells);
 
 // A document with one bordered table in the list's font: a header row of the
 // captions shaded E0E0E0, one row per list row; column c fixed at 2 x widths[c]

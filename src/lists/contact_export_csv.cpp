@@ -7,8 +7,32 @@
 namespace sarvex {
 namespace {
 
-// A field as a quoted cell: commas deleted, and a lead byte left without its
-// second half at the end dropped, so that the closing quote stays a quote.
+// Only digits, blanks and the punctuation of telephone numbers: such a field may
+// start with "+" or "-" and is still no formula ("+86 571-1234567").
+bool LooksLikePhone(std::string_view text) {
+  return text.find_first_not_of("0123456789 +-()./") == std::string_view::npos;
+}
+
+// A spreadsheet reads a cell starting with these as a formula.
+bool StartsLikeFormula(std::string_view text) {
+  if (text.empty()) return false;
+  switch (text.front()) {
+    case '=':
+    case '@':
+    case '\t':
+    case '\r':
+      return true;
+    case '+':
+    case '-':
+      return !LooksLikePhone(text);
+    default:
+      return false;
+  }
+}
+
+// A field as a quoted cell: commas deleted, a lead byte left without its second
+// half at the end dropped, quotes doubled, and a formula start made text by a
+// leading apostrophe.
 void AppendCell(std::string& out, const std::string& field) {
   std::string text;
   text.reserve(field.size());
@@ -20,7 +44,11 @@ void AppendCell(std::string& out, const std::string& field) {
     if (b >= 0x81 && b <= 0xFE) text.pop_back();
   }
   out += '"';
-  out += text;
+  if (StartsLikeFormula(text)) out += '\'';
+  for (const char c : text) {
+    if (c == '"') out += '"';
+    out += c;
+  }
   out += '"';
 }
 

@@ -40,12 +40,19 @@ std::filesystem::path Utf8Path(std::string_view utf8) {
 
 }  // namespace
 
-std::string ExportFinishedText() {
-  return Gbk(
-      "转换结束!\n"
-      "导出的客户资料可以导入 Sarvex 客户管理, 集中管理联系人、电话和往来记录.\n"
-      "客户管理软件可以从下面的网址下载:\n"
-      "https://sarvex.app/crm");
+std::string ExportFinishedText(std::string_view note) {
+  std::string text = Gbk("转换结束!\n");
+  if (!note.empty()) text += std::string(note) + "\n";
+  return text + Gbk("导出的客户资料可以导入 Sarvex 客户管理, 集中管理联系人、电话和往来记录.\n"
+                    "客户管理软件可以从下面的网址下载:\n"
+                    "https://sarvex.app/crm");
+}
+
+std::string XlsxCutCellsNote(std::size_t cutCells) {
+  if (cutCells == 0) return {};
+  const std::string limit = std::to_string(kXlsxCellCharacterLimit);
+  return Gbk("有 ") + std::to_string(cutCells) + Gbk(" 个单元格超过 ") + limit +
+         Gbk(" 个字符, 已截断为 ") + limit + Gbk(" 个字符.");
 }
 
 ContactListPage::ContactListPage(ContactList& list, FileDialogs& dialogs, MessageService& messages,
@@ -233,38 +240,46 @@ void ContactListPage::suiButton12Click() {
   });
 }
 
-void ContactListPage::Export(const char* handler, std::string_view suggestedName,
-                             const std::function<FileResult(const std::filesystem::path&)>& write) {
+void ContactListPage::Export(const char* handler, std::string_view title,
+                             std::string_view suggestedName, const ExportWriter& write) {
   Guarded(handler, [&] {
     // The suggested name, in the folder of the last file the dialog saw.
     dialogs_->SetSaveFileName(dialogs_->SaveFileName().parent_path() / Utf8Path(suggestedName));
     const std::optional<std::filesystem::path> path = dialogs_->Save();
     if (!path) return;
-    const FileResult written = write(*path);
+    std::string note;
+    const FileResult written = write(*path, note);
     if (written) {
-      messages_.Inform(ExportFinishedText());
+      messages_.Tell(MessageIcon::kInformation, title, ExportFinishedText(note));
     } else {
-      messages_.Inform(Gbk("导出失败: ") + Utf8ToGbk(written.error));
+      messages_.Tell(MessageIcon::kWarning, title, Gbk("导出失败: ") + Utf8ToGbk(written.error));
     }
   });
 }
 
 void ContactListPage::suiButton14Click() {
-  Export("suiButton14Click", kCsvExportFileName, [this](const std::filesystem::path& path) {
-    return WriteContactsCsv(path, TableLayout().captions, list_.Rows());
-  });
+  Export("suiButton14Click", "ListView2csv", kCsvExportFileName,
+         [this](const std::filesystem::path& path, std::string&) {
+           return WriteContactsCsv(path, TableLayout().captions, list_.Rows());
+         });
 }
 
 void ContactListPage::suiButton8Click() {
-  Export("suiButton8Click", kXlsxExportFileName, [this](const std::filesystem::path& path) {
-    return WriteContactsXlsx(path, TableLayout(), list_.Rows());
-  });
+  Export("suiButton8Click", "ListView2Excel", kXlsxExportFileName,
+         [this](const std::filesystem::path& path, std::string& note) {
+           std::size_t cutCells = 0;
+           const FileResult written =
+               WriteContactsXlsx(path, TableLayout(), list_.Rows(), cutCells);
+           note = XlsxCutCellsNote(cutCells);
+           return written;
+         });
 }
 
 void ContactListPage::suiButton9Click() {
-  Export("suiButton9Click", kDocxExportFileName, [this](const std::filesystem::path& path) {
-    return WriteContactsDocx(path, TableLayout(), list_.Rows());
-  });
+  Export("suiButton9Click", "ListView2Doc", kDocxExportFileName,
+         [this](const std::filesystem::path& path, std::string&) {
+           return WriteContactsDocx(path, TableLayout(), list_.Rows());
+         });
 }
 
 }  // namespace sarvex

@@ -30,8 +30,13 @@ inline constexpr std::string_view kDefaultTestAddress =
     "http://www.baidu.com/s?wd=%D3%D0%CF%DE%B9%AB%CB%BE+%B5%E7%BB%B0+"
     "%B5%E7%D7%D3%D3%CA%BC%FE+%CD%F8%D6%B7&cl=3";
 
-// The message every export shows when it has written its file (GBK).
-std::string ExportFinishedText();
+// The message every export shows when it has written its file (GBK), with a
+// `note` on what was changed on the way (GBK, may be empty) after its first line.
+std::string ExportFinishedText(std::string_view note = {});
+
+// The note of a spreadsheet export that cut `cutCells` over-long cells (GBK;
+// empty when none was cut).
+std::string XlsxCutCellsNote(std::size_t cutCells);
 
 class ContactListPage : public QWidget {
   Q_OBJECT
@@ -75,9 +80,13 @@ class ContactListPage : public QWidget {
   void BuildMenu();
   // Deletes the selected row, if any.
   void DeleteSelectedRow(const char* handler);
-  // Presets the save dialog, asks for the path and writes the rows with `write`.
-  void Export(const char* handler, std::string_view suggestedName,
-              const std::function<FileResult(const std::filesystem::path&)>& write);
+  // Presets the save dialog, asks for the path and writes the rows with `write`,
+  // which may leave a note for the finished message; the finished message or the
+  // failure is shown under `title`.
+  using ExportWriter =
+      std::function<FileResult(const std::filesystem::path& path, std::string& note)>;
+  void Export(const char* handler, std::string_view title, std::string_view suggestedName,
+              const ExportWriter& write);
 
   ContactList& list_;
   FileDialogs* dialogs_;

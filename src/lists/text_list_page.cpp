@@ -145,7 +145,7 @@ void TextListPage::BitBtn6Click() {
     if (!file) return;
     std::vector<std::string> lines;
     if (const FileResult read = ReadLineFile(*file, lines); !read) {
-      messages_.Inform(Gbk("无法打开文件: ") + Utf8ToGbk(read.error));
+      messages_.Warn(Gbk("无法打开文件: ") + Utf8ToGbk(read.error));
       return;
     }
     SetLines(lines);
@@ -158,7 +158,7 @@ void TextListPage::BitBtn8Click() {
     const std::optional<std::filesystem::path> file = dialogs_->Save();
     if (!file) return;
     if (const FileResult written = WriteLineFile(*file, Lines()); !written) {
-      messages_.Inform(Gbk("无法保存文件: ") + Utf8ToGbk(written.error));
+      messages_.Warn(Gbk("无法保存文件: ") + Utf8ToGbk(written.error));
     }
   });
 }

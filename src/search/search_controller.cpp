@@ -11,14 +11,16 @@ namespace sarvex {
 
 SearchController::SearchController(const SearchEngineTable& engines, MessageService& messages,
                                    TopPanel& top, SwitchStrip& switches, EnginePages& pages,
-                                   std::function<int()> lowerPage, QObject* parent)
+                                   std::function<int()> lowerPage, StatusText showStatus,
+                                   QObject* parent)
     : QObject(parent),
       engines_(engines),
       messages_(messages),
       top_(top),
       switches_(switches),
       pages_(pages),
-      lowerPage_(std::move(lowerPage)) {}
+      lowerPage_(std::move(lowerPage)),
+      showStatus_(std::move(showStatus)) {}
 
 void SearchController::RunSearch(bool searchAll) {
   Guarded("RunSearch", [&] {
@@ -30,6 +32,9 @@ void SearchController::RunSearch(bool searchAll) {
       return;
     }
     top_.RecordInHistory(keyword);
+    if (const std::size_t lost = top_.KeywordCharactersOutsideGbk(); lost > 0 && showStatus_) {
+      showStatus_(KeywordOutsideGbkMessage(lost));
+    }
     const int lowerPage = lowerPage_();
     if (lowerPage != 0) {
       if (openCategoryForm_) openCategoryForm_(lowerPage, searchAll, true);

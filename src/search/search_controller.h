@@ -1,10 +1,12 @@
 #pragma once
 // The search: "搜索" asks the engines whose switches are on, "全部搜索" all
 // eleven; with a category page showing, that page's category form searches
-// instead. The keyword enters the history first.
+// instead. The keyword enters the history first. Characters of the keyword that
+// GBK cannot hold go out as "?"; the status bar says so.
 
 #include <QObject>
 #include <functional>
+#include <string>
 
 namespace sarvex {
 
@@ -21,10 +23,13 @@ class SearchController : public QObject {
   // form of that page of the lower page control.
   using CategoryFormOpener = std::function<void(int page, bool allSites, bool searchOnShow)>;
 
+  // Shows a GBK text in the status bar.
+  using StatusText = std::function<void(const std::string&)>;
+
   // `lowerPage` gives the index of the page the lower page control shows.
   SearchController(const SearchEngineTable& engines, MessageService& messages, TopPanel& top,
                    SwitchStrip& switches, EnginePages& pages, std::function<int()> lowerPage,
-                   QObject* parent = nullptr);
+                   StatusText showStatus, QObject* parent = nullptr);
 
   void RunSearch(bool searchAll);
   // The argument of the last RunSearch; false before the first.
@@ -39,6 +44,7 @@ class SearchController : public QObject {
   SwitchStrip& switches_;
   EnginePages& pages_;
   std::function<int()> lowerPage_;
+  StatusText showStatus_;
   CategoryFormOpener openCategoryForm_;
   bool searchAll_ = false;
 };

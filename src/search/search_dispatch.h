@@ -13,6 +13,10 @@ namespace sarvex {
 // Shown when a search starts with an empty keyword box.
 std::string EmptyKeywordMessage();  // "关键字不能为空"
 
+// The status-bar text for a keyword with `count` characters GBK cannot hold: they
+// go out as "?" and cannot be searched (GBK).
+std::string KeywordOutsideGbkMessage(std::size_t count);
+
 struct EngineNavigation {
   int engine = 0;       // 1..11
   std::string address;  // GBK

@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "app/error_guard.h"
+#include "common/codepage.h"
 #include "common/qt_text.h"
 #include "search/keyword_history.h"
 
@@ -112,6 +113,12 @@ TopPanel::TopPanel(QWidget* floatingParent, QWidget* parent) : QWidget(parent) {
 }
 
 std::string TopPanel::Keyword() const { return ToGbk(theKey_->currentText()); }
+
+std::size_t TopPanel::KeywordCharactersOutsideGbk() const {
+  const QString text = theKey_->currentText();
+  return CountOutsideGbk(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
+                                             static_cast<std::size_t>(text.size())));
+}
 
 void TopPanel::SetKeyword(std::string_view keyword) { theKey_->setEditText(FromGbk(keyword)); }
 

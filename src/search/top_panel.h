@@ -32,6 +32,8 @@ class TopPanel : public QWidget {
 
   // The keyword box's text, GBK.
   std::string Keyword() const;
+  // How many characters of the keyword box GBK cannot hold.
+  std::size_t KeywordCharactersOutsideGbk() const;
   void SetKeyword(std::string_view keyword);
 
   // The keyword history: the items of theKey, newest first, GBK.

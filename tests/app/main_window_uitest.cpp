@@ -13,6 +13,7 @@
 #include "app/icon_file.h"
 #include "app/main_window_harness.h"
 #include "app/settings_store.h"
+#include "app/status_panel_bar.h"
 #include "app/toolbar_button.h"
 #include "common/codepage.h"
 #include "common/line_file.h"
@@ -215,6 +216,25 @@ TEST(MainWindowTest, ClickingASwitchStoresItAndShowsOrHidesItsPage) {
   EXPECT_FALSE(h.Find<QCheckBox>("s7")->isChecked());
   EXPECT_FALSE(h.EngineTabVisible(7));
   EXPECT_FALSE(h.Find<QCheckBox>("s12")->isChecked());
+}
+
+// A settings file that cannot be written: the switches still follow the clicks
+// for this run, and the user is told once, in a box and in the status bar.
+TEST(MainWindowTest, ASettingsStoreThatCannotBeWrittenIsReportedOnceAndValuesKept) {
+  MainWindowHarness h;
+  ASSERT_TRUE(WriteFileAtomic(h.dir / "config", "a file where the folder should be"));
+  h.Open();
+  h.Find<QCheckBox>("s7")->click();
+  h.Find<QCheckBox>("s2")->click();
+  EXPECT_EQ(h.window->Settings().ReadSetting("7", kMain), "1");
+  EXPECT_EQ(h.window->Settings().ReadSetting("2", kMain), "0");
+  EXPECT_TRUE(h.EngineTabVisible(7));
+
+  const std::string expected = Gbk("设置无法保存: ") + h.Paths().settingsFile.string() + ": ";
+  ASSERT_EQ(h.messages.informed.size(), 1u);
+  EXPECT_EQ(h.messages.informed[0].rfind(expected, 0), 0u) << h.messages.informed[0];
+  EXPECT_EQ(h.messages.informedIcons[0], MessageIcon::kWarning);
+  EXPECT_EQ(h.window->Status().PanelText(0), h.messages.informed[0]);
 }
 
 TEST(MainWindowTest, CreateStepWritesIconAndToolbarValuesAndLoadsKeywordFiles) {

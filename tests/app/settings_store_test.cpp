@@ -1,10 +1,12 @@
 #include "app/settings_store.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "common/codepage.h"
+#include "common/line_file.h"
 #include "support/fixtures.h"
 
 namespace sarvex {
@@ -88,12 +90,65 @@ TEST(SettingsStore, TwoProcessesWritingAtOnceLoseNothing) {
   }
 }
 
-TEST(SettingsStore, UnopenableFileReadsEmptyAndRefusesWrites) {
+// A store whose file cannot be opened or written keeps what is written in memory
+// and says so once, naming the file and the reason.
+TEST(SettingsStore, AStoreThatCannotBeWrittenKeepsValuesAndReportsOnce) {
   test::ScratchDir dir;
   std::filesystem::create_directory(dir / "a-folder");
-  SettingsStore store(dir / "a-folder");  // a folder, not a database
-  EXPECT_FALSE(store.WriteSetting("1", "1", "\\k"));
-  EXPECT_EQ(store.ReadSetting("1", "\\k"), "");
+  ASSERT_TRUE(WriteFileAtomic(dir / "a-file", "x"));
+  ASSERT_TRUE(WriteFileAtomic(dir / "corrupt.db", std::string(4096, 'z')));
+  const std::vector<std::filesystem::path> files = {
+      dir / "a-folder",                // a folder, not a database
+      dir / "a-file" / "settings.db",  // its folder cannot be made
+      dir / "corrupt.db",              // not a database
+  };
+  for (const auto& file : files) {
+    SettingsStore store(file);
+    std::vector<std::string> reasons;
+    store.SetFailureHandler([&](const std::string& reason) { reasons.push_back(reason); });
+    EXPECT_EQ(store.ReadSetting("1", "\\k"), "") << file;
+    EXPECT_FALSE(store.WriteSetting("1", "on", "\\k")) << file;
+    EXPECT_FALSE(store.WriteSetting("2", "off", "\\K")) << file;
+    EXPECT_EQ(store.ReadSetting("1", "K"), "on") << file;
+    EXPECT_EQ(store.ReadSetting("2", "\\k"), "off") << file;
+    ASSERT_EQ(reasons.size(), 1u) << file;
+    EXPECT_EQ(reasons[0].rfind(file.string() + ": ", 0), 0u) << reasons[0];
+    EXPECT_GT(reasons[0].size(), file.string().size() + 2) << reasons[0];
+  }
+  std::string bytes;
+  ASSERT_TRUE(ReadWholeFile(dir / "corrupt.db", bytes));
+  EXPECT_EQ(bytes, std::string(4096, 'z'));
+}
+
+// Another program holding the write lock makes a write give up (after about a
+// second, not ten, and the writes after it at once); the values stay in memory
+// and go to the file with the next write once the lock is free.
+TEST(SettingsStore, AWriteLockHeldElsewhereKeepsTheValueForTheNextWrite) {
+  test::ScratchDir dir;
+  const auto file = dir / "settings.db";
+  SettingsStore store(file);
+  int reports = 0;
+  store.SetFailureHandler([&](const std::string&) { ++reports; });
+  ASSERT_TRUE(store.WriteSetting("0", "first", "\\k"));
+
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  EXPECT_FALSE(store.WriteSetting("1", "held", "\\k"));
+  EXPECT_FALSE(store.WriteSetting("3", "held too", "\\k"));  // tried without waiting again
+  EXPECT_EQ(store.ReadSetting("1", "\\k"), "held");
+  EXPECT_EQ(store.ReadSetting("3", "\\k"), "held too");
+  EXPECT_EQ(reports, 1);
+  ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(other);
+
+  ASSERT_TRUE(store.WriteSetting("2", "free", "\\k"));
+  SettingsStore check(file);
+  EXPECT_EQ(check.ReadSetting("0", "\\k"), "first");
+  EXPECT_EQ(check.ReadSetting("1", "\\k"), "held");
+  EXPECT_EQ(check.ReadSetting("2", "\\k"), "free");
+  EXPECT_EQ(check.ReadSetting("3", "\\k"), "held too");
+  EXPECT_EQ(reports, 1);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace sarvex {
 namespace {
 
@@ -44,6 +46,18 @@ TEST(Codepage, WebTextSpacesBecomeAsciiSpaces) {
       {u"", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(WebTextToGbk(c.web), c.gbk);
+}
+
+TEST(Codepage, CountsTheCharactersGbkCannotHold) {
+  struct Case {
+    std::u16string text;
+    std::size_t outside;
+  };
+  const std::vector<Case> cases = {
+      {u"", 0},    {u"abc ?", 0},       {u"有限公司", 0}, {u"한국어", 3},
+      {u"a😀b", 1}, {u"\U0001F600?", 1}, {u"\xD800x", 1},  {u"中文한", 1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CountOutsideGbk(c.text), c.outside);
 }
 
 TEST(Codepage, BrokenBytesAreReplacedNeverOverread) {

@@ -1,11 +1,48 @@
 #include "common/line_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <csignal>
+
+#include "support/file_size_limit.h"
 #include "support/fixtures.h"
 
 namespace sarvex {
 namespace {
+
+std::vector<std::string> NamesIn(const std::filesystem::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::string Bytes(const std::filesystem::path& path) {
+  std::string bytes;
+  EXPECT_TRUE(ReadWholeFile(path, bytes)) << path;
+  return bytes;
+}
+
+// The pid of a process that has ended.
+pid_t EndedProcess() {
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  waitpid(child, nullptr, 0);
+  return child;
+}
+
+mode_t ModeOf(const std::filesystem::path& path) {
+  struct stat info {};
+  EXPECT_EQ(stat(path.c_str(), &info), 0) << path;
+  return info.st_mode & 07777;
+}
 
 TEST(LineFile, SplitsAtEveryKindOfLineEnd) {
   struct Case {
@@ -71,6 +108,98 @@ TEST(LineFile, WriteIntoMissingFolderFails) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
                           std::filesystem::directory_iterator()),
             0);
+}
+
+// A save killed half-way (here by the file-size signal, as deterministic as a
+// kill) leaves the old file and nothing beside it.
+TEST(WriteFileAtomic, AKilledSaveLeavesOnlyTheOldFile) {
+  test::ScratchDir dir;
+  const auto target = dir / "export.csv";
+  ASSERT_TRUE(WriteFileAtomic(target, "old"));
+  const pid_t child = fork();
+  if (child == 0) {
+    const rlimit noCore{0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
+    const rlimit small{4096, 4096};
+    setrlimit(RLIMIT_FSIZE, &small);
+    WriteFileAtomic(target, std::string(1 << 20, 'x'));
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(WTERMSIG(status), SIGXFSZ);
+  EXPECT_EQ(NamesIn(dir.path()), std::vector<std::string>{"export.csv"});
+  EXPECT_EQ(Bytes(target), "old");
+}
+
+// Part files of saves whose program has ended are removed by the next save of the
+// same file; those of running programs and of other files stay.
+TEST(WriteFileAtomic, RemovesStalePartFilesOfTheSameFile) {
+  test::ScratchDir dir;
+  const std::string ended = std::to_string(EndedProcess());
+  const std::string running = std::to_string(getpid());
+  const std::vector<std::string> kept = {"list.txt." + running + "-8.part",
+                                         "list.txt." + ended + ".part",
+                                         "other.txt." + ended + "-9.part"};
+  for (const std::string& name : kept) ASSERT_TRUE(WriteFileAtomic(dir / name, "k"));
+  ASSERT_TRUE(WriteFileAtomic(dir / ("list.txt." + ended + "-7.part"), std::string(100, 'x')));
+
+  ASSERT_TRUE(WriteFileAtomic(dir / "list.txt", "new"));
+  std::vector<std::string> expected = kept;
+  expected.push_back("list.txt");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(NamesIn(dir.path()), expected);
+}
+
+TEST(WriteFileAtomic, AReplacedFileKeepsItsMode) {
+  for (const mode_t mode : {0600, 0640, 0755, 0444}) {
+    test::ScratchDir dir;
+    const auto file = dir / "f.csv";
+    ASSERT_TRUE(WriteFileAtomic(file, "old"));
+    ASSERT_EQ(chmod(file.c_str(), mode), 0);
+    ASSERT_TRUE(WriteFileAtomic(file, "new"));
+    EXPECT_EQ(ModeOf(file), mode) << std::oct << mode;
+    EXPECT_EQ(Bytes(file), "new");
+  }
+}
+
+// A symbolic link (relative or absolute, or a chain of them) stays a link; the
+// file it leads to is replaced, keeping its mode. A loop of links is refused.
+TEST(WriteFileAtomic, WritesThroughSymbolicLinks) {
+  test::ScratchDir dir;
+  std::filesystem::create_directory(dir / "real");
+  const auto target = dir / "real" / "data.csv";
+  ASSERT_TRUE(WriteFileAtomic(target, "old"));
+  ASSERT_EQ(chmod(target.c_str(), 0600), 0);
+  std::filesystem::create_symlink("real/data.csv", dir / "relative.csv");
+  std::filesystem::create_symlink(target, dir / "absolute.csv");
+  std::filesystem::create_symlink("relative.csv", dir / "chain.csv");
+  for (const char* link : {"relative.csv", "absolute.csv", "chain.csv"}) {
+    ASSERT_TRUE(WriteFileAtomic(dir / link, link));
+    EXPECT_TRUE(std::filesystem::is_symlink(dir / link)) << link;
+    EXPECT_EQ(Bytes(target), link);
+    EXPECT_EQ(ModeOf(target), 0600u) << link;
+  }
+  std::filesystem::create_symlink("loop-b", dir / "loop-a");
+  std::filesystem::create_symlink("loop-a", dir / "loop-b");
+  const FileResult loop = WriteFileAtomic(dir / "loop-a", "x");
+  EXPECT_FALSE(loop.ok);
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "loop-a"));
+}
+
+// A full disk in the middle of a line cuts the file back to what it held.
+TEST(AppendWhole, AWriteThatDoesNotFitLeavesTheFileAsItWas) {
+  test::ScratchDir dir;
+  const auto file = dir / "data.txt";
+  ASSERT_TRUE(AppendWhole(file, "old\r\n"));
+  {
+    const test::FileSizeLimit full(8);
+    EXPECT_FALSE(AppendWhole(file, "abcdef\r\n").ok);
+  }
+  EXPECT_EQ(Bytes(file), "old\r\n");
+  ASSERT_TRUE(AppendWhole(file, "next\r\n"));
+  EXPECT_EQ(Bytes(file), "old\r\nnext\r\n");
 }
 
 }  // namespace

@@ -246,6 +246,10 @@ TEST_F(KeywordAutomationTest, HarvestFileIsKeptWhenItsCopyCannotBeWritten) {
   ASSERT_TRUE(ReadWholeFile(dir / "data.txt", bytes));
   EXPECT_EQ(bytes, "precious");
   EXPECT_EQ(searched, std::vector<std::string>{"k1"});
+  // The user who answered yes hears why the file is still there.
+  ASSERT_EQ(messages.informed.size(), 1u);
+  EXPECT_EQ(messages.informedIcons[0], MessageIcon::kWarning);
+  EXPECT_EQ(messages.informed[0].rfind(Gbk("无法备份 data.txt, 文件没有清空: "), 0), 0u);
 }
 
 }  // namespace

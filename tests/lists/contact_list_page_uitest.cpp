@@ -207,6 +207,24 @@ TEST_F(ContactListPageTest, CsvExportWritesTheRowsAndSaysItIsDone) {
   EXPECT_GT(std::filesystem::file_size(dir / "book.xlsx"), 0u);
   EXPECT_GT(std::filesystem::file_size(dir / "doc.docx"), 0u);
   EXPECT_EQ(messages.informed.size(), 3u);
+  EXPECT_EQ(messages.informedTitles,
+            (std::vector<std::string>{"ListView2csv", "ListView2Excel", "ListView2Doc"}));
+  EXPECT_EQ(messages.informedIcons, std::vector<MessageIcon>(3, MessageIcon::kInformation));
+}
+
+// Over-long cells do not stop the spreadsheet export; its finished message says
+// once how many were cut.
+TEST_F(ContactListPageTest, SpreadsheetExportCutsOverLongCellsAndSaysSo) {
+  test::ScratchDir dir;
+  list.Append(Row(std::string(kXlsxCellCharacterLimit + 5, 'a').c_str(), "1"));
+  list.Append(Row("b", std::string(kXlsxCellCharacterLimit + 1, '2').c_str()));
+  dialogs.saveAnswer = dir / "book.xlsx";
+  Click("suiButton8");
+  ASSERT_EQ(messages.informed.size(), 1u);
+  EXPECT_EQ(messages.informedIcons[0], MessageIcon::kInformation);
+  EXPECT_EQ(messages.informed[0], ExportFinishedText(XlsxCutCellsNote(2)));
+  EXPECT_NE(messages.informed[0].find(Gbk("有 2 个单元格超过 32767 个字符")), std::string::npos);
+  EXPECT_TRUE(std::filesystem::exists(dir / "book.xlsx"));
 }
 
 TEST_F(ContactListPageTest, AFailedExportSaysSoWithThePath) {
@@ -217,6 +235,8 @@ TEST_F(ContactListPageTest, AFailedExportSaysSoWithThePath) {
   ASSERT_EQ(messages.informed.size(), 1u);
   EXPECT_NE(messages.informed[0].find("out.csv"), std::string::npos);
   EXPECT_EQ(messages.informed[0].find(Gbk("转换结束!")), std::string::npos);
+  EXPECT_EQ(messages.informedTitles[0], "ListView2csv");
+  EXPECT_EQ(messages.informedIcons[0], MessageIcon::kWarning);
 }
 
 TEST_F(ContactListPageTest, ExportsReadTheCurrentColumnWidths) {

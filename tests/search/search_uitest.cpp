@@ -14,6 +14,7 @@
 #include "app/status_panel_bar.h"
 #include "common/codepage.h"
 #include "common/line_file.h"
+#include "search/search_dispatch.h"
 #include "search/top_panel.h"
 
 namespace sarvex::test {
@@ -106,6 +107,24 @@ TEST_F(SearchTest, EmptyKeywordShowsTheMessageAndChangesNothingElse) {
   EXPECT_EQ(History(), std::vector<std::string>{"old"});
   EXPECT_FALSE(Visible("ne"));
   EXPECT_TRUE(h.window->SearchAll());  // set before the keyword is looked at
+}
+
+// Characters GBK cannot hold go out and into the history as "?", and the status
+// bar says so; a keyword GBK holds says nothing.
+TEST_F(SearchTest, AKeywordWithCharactersOutsideGbkIsReportedInTheStatusBar) {
+  Open();
+  Type(QString::fromUtf8("中文한국😀"));
+  Click("suiButton1");
+  EXPECT_EQ(h.Engine(2)->Navigations(),
+            std::vector<std::string>{"http://e2.test/s?wd=" + Gbk("中文") + "???"});
+  EXPECT_EQ(History(), std::vector<std::string>{Gbk("中文") + "???"});
+  EXPECT_EQ(h.window->Status().PanelText(0), KeywordOutsideGbkMessage(3));
+  EXPECT_TRUE(h.messages.informed.empty());
+
+  h.window->Status().SetPanelText(0, "");
+  Type(QString::fromUtf8("中文?"));
+  Click("suiButton1");
+  EXPECT_EQ(h.window->Status().PanelText(0), "");
 }
 
 TEST_F(SearchTest, HistoryIgnoresCaseAndKeepsThirtyEntries) {
