@@ -22,9 +22,9 @@ struct PageLink {
 
 // The current document, read in one go after it finished loading.
 struct PageSnapshot {
-  std::string address;   // the address the browser reports
-  std::string bodyHtml;  // body outer HTML
-  std::string bodyText;  // body outer text
+  std::string address;          // the address the browser reports
+  std::string bodyHtml;         // body outer HTML
+  std::string bodyText;         // body outer text
   std::vector<PageLink> links;  // document order
   // The text of each element matched by the browser's result-block selectors
   // (SetResultBlockSelectors), outermost matches only, in document order.
@@ -65,7 +65,9 @@ class Browser {
   // shows; each matched element's text goes into PageSnapshot::resultBlocks.
   // Empty (the default): no result blocks. A selector the engine cannot read
   // matches nothing.
-  void SetResultBlockSelectors(std::string selectors) { resultBlockSelectors_ = std::move(selectors); }
+  void SetResultBlockSelectors(std::string selectors) {
+    resultBlockSelectors_ = std::move(selectors);
+  }
   const std::string& ResultBlockSelectors() const { return resultBlockSelectors_; }
 
   // Turns the body's scroll bars off (the banner).

@@ -53,31 +53,41 @@ class Reading : public std::enable_shared_from_this<Reading> {
   // Asks for the next slice, in the order html, text, links, blocks.
   void Next() {
     if (html_ < header_.htmlLength) {
-      return Ask(SnapshotSliceScript(QStringLiteral("html"), html_, sizes_.textSlice),
-                 [](Reading& r, const QVariant& a) { r.TextSliceRead(a, r.html_, r.page_.bodyHtml); });
+      return Ask(
+          SnapshotSliceScript(QStringLiteral("html"), html_, sizes_.textSlice),
+          [](Reading& r, const QVariant& a) { r.TextSliceRead(a, r.html_, r.page_.bodyHtml); });
     }
     if (text_ < header_.textLength) {
-      return Ask(SnapshotSliceScript(QStringLiteral("text"), text_, sizes_.textSlice),
-                 [](Reading& r, const QVariant& a) { r.TextSliceRead(a, r.text_, r.page_.bodyText); });
+      return Ask(
+          SnapshotSliceScript(QStringLiteral("text"), text_, sizes_.textSlice),
+          [](Reading& r, const QVariant& a) { r.TextSliceRead(a, r.text_, r.page_.bodyText); });
     }
     const qint64 links = static_cast<qint64>(page_.links.size());
     if (links < header_.linkCount) {
       return Ask(SnapshotSliceScript(QStringLiteral("links"), links, sizes_.entrySlice),
                  [](Reading& r, const QVariant& a) {
-                   if (!ReadLinkSlice(a, r.page_.links)) r.Fail(QStringLiteral("页面的链接无法读取"));
-                   else r.Next();
+                   r.Continue(ReadLinkSlice(a, r.page_.links),
+                              QStringLiteral("页面的链接无法读取"));
                  });
     }
     const qint64 blocks = static_cast<qint64>(page_.resultBlocks.size());
     if (blocks < header_.blockCount) {
       return Ask(SnapshotSliceScript(QStringLiteral("blocks"), blocks, sizes_.entrySlice),
                  [](Reading& r, const QVariant& a) {
-                   if (!ReadBlockSlice(a, r.page_.resultBlocks)) r.Fail(QStringLiteral("页面的结果块无法读取"));
-                   else r.Next();
+                   r.Continue(ReadBlockSlice(a, r.page_.resultBlocks),
+                              QStringLiteral("页面的结果块无法读取"));
                  });
     }
     run_(SnapshotReleaseScript(), [](const QVariant&) {});
     Finish(std::move(page_));
+  }
+
+  void Continue(bool sliceRead, const QString& problem) {
+    if (sliceRead) {
+      Next();
+    } else {
+      Fail(problem);
+    }
   }
 
   void TextSliceRead(const QVariant& answer, qint64& read, std::string& into) {

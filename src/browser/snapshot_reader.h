@@ -16,16 +16,17 @@
 namespace sarvex {
 
 struct SnapshotSizes {
-  int inlineLimit = 1 << 20;        // characters of a page that comes back in one call
-  qint64 textSlice = 4 << 20;       // characters of html or text per call
-  qint64 entrySlice = 20000;        // links or blocks per call
+  int inlineLimit = 1 << 20;   // characters of a page that comes back in one call
+  qint64 textSlice = 4 << 20;  // characters of html or text per call
+  qint64 entrySlice = 20000;   // links or blocks per call
 };
 
 class SnapshotReader {
  public:
   // Runs a script in the page and hands its answer to the callback, or never
   // calls it (the page moved on: the read is over without a word).
-  using RunScript = std::function<void(const QString& script, std::function<void(const QVariant&)>)>;
+  using RunScript =
+      std::function<void(const QString& script, std::function<void(const QVariant&)>)>;
   // The document, or none with the reason it could not be read.
   using Done = std::function<void(std::optional<PageSnapshot> page, const QString& problem)>;
 

@@ -150,7 +150,8 @@ void WebEngineBrowser::HideScrollBars() {
 
 void WebEngineBrowser::SetLocalPagesReachWeb(bool allow) {
   localPagesReachWeb_ = allow;
-  if (page_) page_->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, allow);
+  if (page_)
+    page_->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, allow);
 }
 
 void WebEngineBrowser::LoadFinished() {
@@ -181,8 +182,9 @@ void WebEngineBrowser::LoadFinished() {
 void WebEngineBrowser::LoadFailed(PageFailure failure, const QString& reason) {
   document_.reset();
   std::weak_ptr<char> alive = lifetime_;
-  RaiseStatusText((failure == PageFailure::Unreachable ? QStringLiteral("无法打开网页：")
-                                                       : QStringLiteral("网页已打开，但无法读取：")) +
+  RaiseStatusText((failure == PageFailure::Unreachable
+                       ? QStringLiteral("无法打开网页：")
+                       : QStringLiteral("网页已打开，但无法读取：")) +
                   reason);
   if (alive.expired()) return;
   const std::string gbk = ToGbk(reason);

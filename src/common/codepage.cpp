@@ -52,9 +52,9 @@ std::u16string GbkToUtf16(std::string_view gbk) {
   ucnv_resetToUnicode(conv);
   out.resize(gbk.size() + 1);
   UErrorCode status = U_ZERO_ERROR;
-  const int32_t n = ucnv_toUChars(conv, reinterpret_cast<UChar*>(out.data()),
-                                  static_cast<int32_t>(out.size()), gbk.data(),
-                                  static_cast<int32_t>(gbk.size()), &status);
+  const int32_t n =
+      ucnv_toUChars(conv, reinterpret_cast<UChar*>(out.data()), static_cast<int32_t>(out.size()),
+                    gbk.data(), static_cast<int32_t>(gbk.size()), &status);
   out.resize(U_SUCCESS(status) ? static_cast<std::size_t>(n) : 0);
   return out;
 }
@@ -76,8 +76,7 @@ std::string Utf16ToGbk(std::u16string_view utf16) {
 namespace {
 
 bool IsUnmappedWebSpace(char16_t c) {
-  return c == u'\u00A0' || (c >= u'\u2000' && c <= u'\u200A') || c == u'\u202F' ||
-         c == u'\u205F';
+  return c == u'\u00A0' || (c >= u'\u2000' && c <= u'\u200A') || c == u'\u202F' || c == u'\u205F';
 }
 
 }  // namespace
@@ -86,8 +85,7 @@ std::string WebTextToGbk(std::u16string_view utf16) {
   const auto space = std::find_if(utf16.begin(), utf16.end(), IsUnmappedWebSpace);
   if (space == utf16.end()) return Utf16ToGbk(utf16);
   std::u16string spaced(utf16);
-  std::replace_if(spaced.begin() + (space - utf16.begin()), spaced.end(), IsUnmappedWebSpace,
-                  u' ');
+  std::replace_if(spaced.begin() + (space - utf16.begin()), spaced.end(), IsUnmappedWebSpace, u' ');
   return Utf16ToGbk(spaced);
 }
 
@@ -111,8 +109,7 @@ std::string Utf8ToGbk(std::string_view utf8) {
   int32_t n = 0;
   UErrorCode status = U_ZERO_ERROR;
   u_strFromUTF8WithSub(reinterpret_cast<UChar*>(u.data()), static_cast<int32_t>(u.size()), &n,
-                       utf8.data(), static_cast<int32_t>(utf8.size()), 0xFFFD, nullptr,
-                       &status);
+                       utf8.data(), static_cast<int32_t>(utf8.size()), 0xFFFD, nullptr, &status);
   if (U_FAILURE(status)) return {};
   u.resize(static_cast<std::size_t>(n));
   return Utf16ToGbk(u);

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -134,6 +135,7 @@ int WritePartFile(const std::filesystem::path& part, std::string_view bytes,
 
 std::vector<std::string> SplitLines(std::string_view content) {
   std::vector<std::string> lines;
+  lines.reserve(static_cast<std::size_t>(std::count(content.begin(), content.end(), '\n')) + 1);
   std::size_t start = 0;
   const std::size_t n = content.size();
   for (std::size_t i = 0; i < n; ++i) {
@@ -169,7 +171,9 @@ FileResult ReadWholeFile(const std::filesystem::path& path, std::string& bytes) 
     return Failure(path, "cannot read", err);
   }
   std::string data;
-  data.resize(static_cast<std::size_t>(info.st_size));
+  // One byte more than the file: the read that finds its end needs no growth,
+  // which would copy the whole file once more.
+  data.resize(static_cast<std::size_t>(info.st_size) + 1);
   std::size_t done = 0;
   for (;;) {
     if (done == data.size()) data.resize(data.size() + 65536);  // the file may have grown

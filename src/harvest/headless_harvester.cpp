@@ -211,8 +211,8 @@ void HeadlessHarvester::Crawl() {
     }
     std::optional<std::string> following;
     const bool loaded = Load(*next, static_cast<int>(timeoutMs), [&](const PageSnapshot& page) {
-      following = CrawlStep(page, command_.options, command_.filters, true, state_->files, sink,
-                            lists);
+      following =
+          CrawlStep(page, command_.options, command_.filters, true, state_->files, sink, lists);
     });
     if (loaded) {
       RunJobs();

@@ -46,7 +46,8 @@ EnginePageState ClassifyEnginePage(const PageSnapshot& page, int engine,
     return EnginePageState::Results;
   }
   for (const PageLink& link : page.links) {
-    if (!nextPageText.empty() && link.text.starts_with(nextPageText)) return EnginePageState::Results;
+    if (!nextPageText.empty() && link.text.starts_with(nextPageText))
+      return EnginePageState::Results;
   }
   return EnginePageState::NoResults;
 }

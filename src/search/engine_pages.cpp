@@ -78,8 +78,8 @@ void EnginePages::SetState(int n, EnginePageState state) {
   if (!page) return;
   states_[n - 1] = state;
   const SearchEngine* engine = services_.engines.Engine(n);
-  pages_->setTabText(pages_->indexOf(page),
-                     FromGbk((engine ? engine->caption : std::to_string(n)) + EnginePageStateMark(state)));
+  pages_->setTabText(pages_->indexOf(page), FromGbk((engine ? engine->caption : std::to_string(n)) +
+                                                    EnginePageStateMark(state)));
   if (const std::string text = EnginePageStateText(state); !text.empty()) {
     services_.status.ShowBrowserStatus(n, text);
   }

@@ -19,9 +19,9 @@ constexpr std::array<ResultPageLayout, 11> kLayouts = {{
     {4, ".results > .vrwrap:not(.hint), .results > .rb", "2026-12-13"},
     {5, "", ""},  // Zhongsou: no web search any more
     {6, "#b_results > li.b_algo", "2026-12-13"},
-    {7, "", ""},   // Youdao: web search closed
-    {8, "", ""},   // Gougou: closed
-    {9, "", ""},   // Soso: closed
+    {7, "", ""},  // Youdao: web search closed
+    {8, "", ""},  // Gougou: closed
+    {9, "", ""},  // Soso: closed
     {10, ".PartialSearchResults-item", "2026-12-13"},
     {11, "", ""},  // the news search site: no longer answers
 }};

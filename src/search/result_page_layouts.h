@@ -18,9 +18,9 @@ namespace sarvex {
 class SettingsStore;
 
 struct ResultPageLayout {
-  int engine = 0;               // 1..11
-  std::string_view selectors;   // a CSS selector list; empty: none known
-  std::string_view checked;     // when the selectors were last checked (YYYY-MM-DD)
+  int engine = 0;              // 1..11
+  std::string_view selectors;  // a CSS selector list; empty: none known
+  std::string_view checked;    // when the selectors were last checked (YYYY-MM-DD)
 };
 
 inline constexpr std::string_view kResultBlocksKey = "\\SOFTWARE\\Tolm\\ResultBlocks";

@@ -131,31 +131,33 @@ TEST_F(WebEngineBrowserTest, SnapshotHoldsTheBodyAndTheLinksInGbk) {
 // Pages put "&nbsp;" (and other spaces GBK lacks) between labels and values;
 // they reach the program as ASCII spaces, never as "?".
 TEST_F(WebEngineBrowserTest, UnicodeSpacesOfThePageBecomeAsciiSpaces) {
-  server_->RouteHtml("^/spaces$", QByteArray::fromStdString(Gbk(
-                                       "<html><body><p>电话：&nbsp;0571-12345678&nbsp;&nbsp;传真：&#x2002;1"
-                                       "&#x202F;2&#x205F;3&#x3000;4</p><a href=\"/x\">"
-                                       "www.example.org/&nbsp;-&nbsp;</a></body></html>")));
+  server_->RouteHtml("^/spaces$",
+                     QByteArray::fromStdString(
+                         Gbk("<html><body><p>电话：&nbsp;0571-12345678&nbsp;&nbsp;传真：&#x2002;1"
+                             "&#x202F;2&#x205F;3&#x3000;4</p><a href=\"/x\">"
+                             "www.example.org/&nbsp;-&nbsp;</a></body></html>")));
   Reports reports;
   WebEngineBrowser* browser = MakeBrowser(reports);
   browser->Navigate(server_->Address("/spaces"));
   ASSERT_TRUE(WaitUntil([&] { return !reports.documents.empty(); }));
   const PageSnapshot& page = reports.documents.front();
-  EXPECT_EQ(page.bodyText,
-            Gbk("电话： 0571-12345678  传真： 1 2 3　4\n\nwww.example.org/ - "));
+  EXPECT_EQ(page.bodyText, Gbk("电话： 0571-12345678  传真： 1 2 3　4\n\nwww.example.org/ - "));
   ASSERT_EQ(page.links.size(), 1u);
   EXPECT_EQ(page.links[0].text, "www.example.org/ - ");
 }
 
 TEST_F(WebEngineBrowserTest, ResultBlocksAreTheOutermostMatchesInDocumentOrder) {
-  server_->RouteHtml("^/blocks$",
-                     "<html><body><div class=r>one<div class=r>inner</div></div>"
-                     "<p class=s>two</p><div class=r>three</div><div class=x>no</div></body></html>");
+  server_->RouteHtml(
+      "^/blocks$",
+      "<html><body><div class=r>one<div class=r>inner</div></div>"
+      "<p class=s>two</p><div class=r>three</div><div class=x>no</div></body></html>");
   Reports reports;
   WebEngineBrowser* browser = MakeBrowser(reports);
   browser->SetResultBlockSelectors("div.r, p.s");
   browser->Navigate(server_->Address("/blocks"));
   ASSERT_TRUE(WaitUntil([&] { return reports.documents.size() == 1; }));
-  EXPECT_EQ(reports.documents[0].resultBlocks, (std::vector<std::string>{"one\ninner", "two", "three"}));
+  EXPECT_EQ(reports.documents[0].resultBlocks,
+            (std::vector<std::string>{"one\ninner", "two", "three"}));
   EXPECT_FALSE(reports.documents[0].resultBlockSelectorsInvalid);
 
   browser->SetResultBlockSelectors("div[");  // no selector the engine can read

@@ -41,7 +41,9 @@ TEST(Codepage, WebTextSpacesBecomeAsciiSpaces) {
       {u"a\u2000b\u2005c\u200Ad\u202Fe\u205Ff", "a b c d e f"},
       // Kept as before: the ideographic space has its own GBK bytes, the
       // zero-width space has no width to keep, and other characters are as ever.
-      {u"a\u3000b", "a\xA1\xA1" "b"},
+      {u"a\u3000b",
+       "a\xA1\xA1"
+       "b"},
       {u"a\u200Bb\U0001F600", "ab?"},
       {u"", ""},
   };

@@ -9,7 +9,15 @@ namespace {
 
 using namespace std::chrono_literals;
 
-TEST(EventPump, NoHookIsHarmless) { PumpEvents(); }
+TEST(EventPump, AHookIsCalledOnlyWhileItsScopeLasts) {
+  int calls = 0;
+  {
+    ScopedEventPump scope([&] { ++calls; }, 0ms);
+    PumpEvents();
+  }
+  PumpEvents();  // no hook now: nothing is called, nothing fails
+  EXPECT_EQ(calls, 1);
+}
 
 TEST(EventPump, RunsByElapsedTimeNotPerCall) {
   int calls = 0;

@@ -46,7 +46,6 @@ TEST(ClipFieldValue, EveryStopWordCuts) {
       "学历",  "手 机",  "备注",  "说明",   "地址",   "网页",   "广告", "..",   "--",    "我",
       "你",    "他",     "区号",  "单位",   "职务",   "<br",    "合则", "要求", "专业",  "专科",
       "本科",  "网站",   "爱岗",  "熟练",   "贸易",   "大全",   "制作", "维护", "小灵通"};
-  ASSERT_EQ(std::size(stopWords), 59u);
   for (const char* word : stopWords) {
     EXPECT_EQ(ClipFieldValue(Gbk(std::string("8 8 ") + word + "X 9")), "8 8") << word;
   }

@@ -121,10 +121,11 @@ TEST(HarvestTool, CompanyPagesWithNonBreakingSpacesGiveCleanValues) {
     EXPECT_NE(run.out.find("www.hzjx.example.cn/ - "), std::string::npos) << run.out;
     const std::size_t csv = run.out.find(Gbk("公司名称"));
     ASSERT_NE(csv, std::string::npos) << run.out;
-    EXPECT_NE(GbkToUtf8(run.out.substr(csv))
-                  .find("\"杭州某某机械\",\"王小明经理\",\"0571-12345678\",\"13905711234\","
-                        "\"0571-12345679\",\"杭州市西湖区某某\",\"310012\",\"\",\"www.hzjx.example.cn\""),
-              std::string::npos)
+    EXPECT_NE(
+        GbkToUtf8(run.out.substr(csv))
+            .find("\"杭州某某机械\",\"王小明经理\",\"0571-12345678\",\"13905711234\","
+                  "\"0571-12345679\",\"杭州市西湖区某某\",\"310012\",\"\",\"www.hzjx.example.cn\""),
+        std::string::npos)
         << GbkToUtf8(run.out.substr(csv));
   }
 }
@@ -143,10 +144,9 @@ TEST(HarvestTool, TheCrawlKeepsLetterCaseAndMatchesChineseWords) {
   server.ClearRequests();
   run = Harvest({"--crawl", "--max-pages", "3", "--k1", "公司", "--k3", "广告", start});
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(Targets(server),
-            (std::vector<std::string>{"/start?fixture=links_chinese",
-                                      "/%E5%85%AC%E5%8F%B8/Products/Index.html",
-                                      "/find?q=%B9%AB%CB%BE&Page=2"}));
+  EXPECT_EQ(Targets(server), (std::vector<std::string>{"/start?fixture=links_chinese",
+                                                       "/%E5%85%AC%E5%8F%B8/Products/Index.html",
+                                                       "/find?q=%B9%AB%CB%BE&Page=2"}));
 
   // The second include word, the second exclude word and the link-text word.
   server.ClearRequests();
@@ -167,8 +167,7 @@ TEST(HarvestTool, ACrawlOfDeadLinksEndsAtItsPageCount) {
   for (int i = 0; i < 30; ++i) page += "<a href=\"" + dead + "/" + std::to_string(i) + "\">x</a>";
   page += "</body></html>";
   server.RouteHtml("^/dead$", QByteArray::fromStdString(page));
-  const ToolRun run =
-      Harvest({"--crawl", "--max-pages", "3", "--k1", "", server.Address("/dead")});
+  const ToolRun run = Harvest({"--crawl", "--max-pages", "3", "--k1", "", server.Address("/dead")});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(Targets(server), std::vector<std::string>{"/dead"});
   // The start page and two dead links: three pages tried, two reported.
@@ -187,7 +186,8 @@ TEST(HarvestTool, ABigPageIsHarvestedWhole) {
   const int links = 150000;
   {
     std::ofstream page(dir / "big.html", std::ios::binary);
-    page << Gbk("<!DOCTYPE html><html><head><meta charset=\"gbk\"><title>大页面</title></head><body>");
+    page << Gbk(
+        "<!DOCTYPE html><html><head><meta charset=\"gbk\"><title>大页面</title></head><body>");
     const std::string paragraph =
         Gbk("<p>杭州某某机械有限公司&nbsp;联系人：王小明&nbsp;电话：&nbsp;0571-12345678</p>\n");
     for (int i = 0; i < links; ++i) {
@@ -197,9 +197,9 @@ TEST(HarvestTool, ABigPageIsHarvestedWhole) {
     page << "</body></html>\n";
   }
   ASSERT_GT(std::filesystem::file_size(dir / "big.html"), 12u << 20);
-  const ToolRun run = Harvest({"--links", "--delimited", "--begin", "第149999", "--end", "0571",
-                               "--timeout", "170", "--output", (dir / "lines.txt").string(),
-                               (dir / "big.html").string()});
+  const ToolRun run =
+      Harvest({"--links", "--delimited", "--begin", "第149999", "--end", "0571", "--timeout", "170",
+               "--output", (dir / "lines.txt").string(), (dir / "big.html").string()});
   ASSERT_EQ(run.status, 0) << run.err;
   std::string written;
   ASSERT_TRUE(ReadWholeFile(dir / "lines.txt", written));
@@ -215,7 +215,8 @@ TEST(HarvestTool, OutputIntoAMissingFolderIsRefusedAndNothingIsMade) {
   ScratchDir dir;
   const std::filesystem::path missing = dir / "no" / "such";
   for (const char* flag : {"--output", "--csv"}) {
-    const ToolRun run = Harvest({"--links", flag, (missing / "out.txt").string(), Page("crawl_b.html")});
+    const ToolRun run =
+        Harvest({"--links", flag, (missing / "out.txt").string(), Page("crawl_b.html")});
     EXPECT_EQ(run.status, 1) << flag;
     EXPECT_NE(run.err.find("does not exist"), std::string::npos) << run.err;
   }
@@ -237,14 +238,16 @@ TEST(HarvestTool, EachHarvestingOptionOnARealPage) {
        "file:///Company/Intro.html\nhttp://www.google.test/company\nfile:///company/search.html\n"
        "file:///company/Map.html\n"},
       // An include word brings in the exclude words, "google" and "search" unless given.
-      {{"--links", "--include", "company"}, "file:///Company/Intro.html\nfile:///company/Map.html\n"},
+      {{"--links", "--include", "company"},
+       "file:///Company/Intro.html\nfile:///company/Map.html\n"},
       {{"--links", "--include", "company", "--exclude", "map"},
        "file:///Company/Intro.html\nhttp://www.google.test/company\nfile:///company/search.html\n"},
       {{"--links", "--link-text", "公司"}, "file:///Company/Intro.html\n"},
       {{"--delimited", "--content"}, "9-17\n"},
       {{"--delimited", "--begin", "热线：", "--end", "分机", "--content"}, "400-8001234 \n"},
       {{"--double-byte", "--content"},
-       "公司简介地图站内搜索收藏客服邮箱：或热线：分机手机：订单号：备注（周一至周五）营业网站地图\n\n"},
+       "公司简介地图站内搜索收藏客服邮箱：或热线：分机手机：订单号：备注（周一至周五）营业网站地图"
+       "\n\n"},
       // The page source's scan only: the text file is not saved.
       {{"--mail", "--source"}, "info@example.cn\n"},
       {{"--mail", "--separator", "#", "--content"}, "sales@example.cn\n"},
@@ -284,13 +287,12 @@ TEST(HarvestTool, EachEngineCutsContactBlocksAtItsMarker) {
   };
   for (const Case& c : cases) {
     const std::filesystem::path page = dir / (std::string(c.fixture) + ".html");
-    std::ofstream(page, std::ios::binary)
-        << "<html><head><meta charset=\"gbk\"></head><body><pre>" << LoadFixture(c.fixture)
-        << "</pre></body></html>";
-    const ToolRun run =
-        Harvest({"--contacts", "--engine-tag", c.tag, "--csv", "-", page.string()});
+    std::ofstream(page, std::ios::binary) << "<html><head><meta charset=\"gbk\"></head><body><pre>"
+                                          << LoadFixture(c.fixture) << "</pre></body></html>";
+    const ToolRun run = Harvest({"--contacts", "--engine-tag", c.tag, "--csv", "-", page.string()});
     ASSERT_EQ(run.status, 0) << run.err;
-    const std::size_t lines = static_cast<std::size_t>(std::count(run.out.begin(), run.out.end(), '\n'));
+    const std::size_t lines =
+        static_cast<std::size_t>(std::count(run.out.begin(), run.out.end(), '\n'));
     EXPECT_EQ(lines, c.rows + 1) << c.fixture << " tag " << c.tag;  // the captions, then the rows
   }
 }

@@ -34,7 +34,8 @@ TEST(NormalizeListingMarkup, RewritesOnlyTheTagsTheListingParserReads) {
       // Already in the parser's spelling: unchanged.
       {marker + "<FONT class=style11>a</FONT><BR>", marker + "<FONT class=style11>a</FONT><BR>"},
       // Other attributes, values or declarations: left alone.
-      {R"(<p style="margin-left: 18px; color: red">)", R"(<p style="margin-left: 18px; color: red">)"},
+      {R"(<p style="margin-left: 18px; color: red">)",
+       R"(<p style="margin-left: 18px; color: red">)"},
       {R"(<p class="x" style="margin-left: 18px">)", R"(<p class="x" style="margin-left: 18px">)"},
       {R"(<p style="margin-left: 19px">)", R"(<p style="margin-left: 19px">)"},
       {R"(<font class="style11 big">)", R"(<font class="style11 big">)"},
@@ -59,10 +60,12 @@ TEST(NormalizeListingMarkup, LeavesGbkTextBetweenTagsAsItIs) {
 TEST(NormalizeListingMarkup, MakesEngineSerialisedListingsParse) {
   // As the browser engine gives the listing's source: lower-case tags, quoted
   // attributes.
-  const std::string html = Gbk(
-      "<div id=\"top\">某某网 企业名录</div>"
-      "<p style=\"margin-left: 18px\"><font class=\"style11\"><a href=\"/c/1\">温州某某鞋业有限公司</a>"
-      "</font><font class=\"f14\">地址：温州市鹿城区某某路8号<br>电话:0577-88990011 邮编:325000</font></p>");
+  const std::string html =
+      Gbk("<div id=\"top\">某某网 企业名录</div>"
+          "<p style=\"margin-left: 18px\"><font class=\"style11\"><a "
+          "href=\"/c/1\">温州某某鞋业有限公司</a>"
+          "</font><font class=\"f14\">地址：温州市鹿城区某某路8号<br>电话:0577-88990011 "
+          "邮编:325000</font></p>");
   const auto pieces = SplitAtMarker(NormalizeListingMarkup(html), kListingMarker);
   ASSERT_TRUE(pieces);
   ASSERT_EQ(pieces->size(), 2u);

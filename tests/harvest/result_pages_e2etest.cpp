@@ -18,12 +18,12 @@
 #include "app/status_panel_bar.h"
 #include "common/codepage.h"
 #include "common/qt_text.h"
-#include "search/status_panels.h"
 #include "harvest/harvest_region.h"
 #include "harvest/page_harvester.h"
 #include "lists/contact_list.h"
 #include "lists/text_list_page.h"
 #include "search/result_page_layouts.h"
+#include "search/status_panels.h"
 #include "support/fixture_server.h"
 
 namespace sarvex::test {
@@ -125,8 +125,8 @@ TEST_F(ResultPagesTest, APageThatStillPrintsTheMarkerIsCutAtTheMarker) {
   QByteArray page = LoadFixture("pages/results_baidu.html").c_str();
   const QByteArray site = "www.szdz.example.cn</span>";
   ASSERT_TRUE(page.contains(site));
-  page.replace(site, "www.szdz.example.cn " + QByteArray::fromStdString(std::string(kSnapshotMarker)) +
-                         "</span>");
+  page.replace(site, "www.szdz.example.cn " +
+                         QByteArray::fromStdString(std::string(kSnapshotMarker)) + "</span>");
   server_->RouteHtml("^/s\\?wd=marker$", page);
   Open();
   SearchAlone(2, "marker");
@@ -191,14 +191,16 @@ TEST_F(ResultPagesTest, EngineTabsShowTheStateOfTheirPages) {
   const QByteArray contacts =
       QByteArray::fromStdString(Gbk("<p>电话：0571-12345678 联系人：王小明经理</p>"));
   server_->RouteHtml("^/s\\?wd=check$",
-                     QByteArray::fromStdString(Gbk("<html><body><h3>百度安全验证</h3>")) + contacts +
-                         "<a href=\"/s?wd=solved\">" + QByteArray::fromStdString(Gbk("下一页")) +
-                         "</a></body></html>");
-  server_->RouteHtml("^/s\\?wd=moved$",
-                     "<html><body><script>location.replace('/antispider/?from=moved')</script></body></html>");
+                     QByteArray::fromStdString(Gbk("<html><body><h3>百度安全验证</h3>")) +
+                         contacts + "<a href=\"/s?wd=solved\">" +
+                         QByteArray::fromStdString(Gbk("下一页")) + "</a></body></html>");
+  server_->RouteHtml(
+      "^/s\\?wd=moved$",
+      "<html><body><script>location.replace('/antispider/?from=moved')</script></body></html>");
   server_->RouteHtml("^/antispider/", "<html><body>" + contacts + "</body></html>");
   server_->RouteHtml("^/s\\?wd=empty$",
-                     QByteArray::fromStdString(Gbk("<html><body><p>抱歉，没有找到相关的网页。</p></body></html>")));
+                     QByteArray::fromStdString(
+                         Gbk("<html><body><p>抱歉，没有找到相关的网页。</p></body></html>")));
   server_->Route("^/s\\?wd=solved$", "results_baidu");
   Open();
   auto* tabs = Find<QTabWidget>("suiPageControl1");
@@ -252,7 +254,9 @@ TEST_F(ResultPagesTest, AnEngineThatCannotBeReachedSaysWhy) {
   Find<QPushButton>("suiButton1")->click();
   auto* tabs = Find<QTabWidget>("suiPageControl1");
   ASSERT_TRUE(WaitUntil(
-      [&] { return ToGbk(tabs->tabText(tabs->indexOf(window_->Engines().Page(2)))) == Gbk("baidu ×"); },
+      [&] {
+        return ToGbk(tabs->tabText(tabs->indexOf(window_->Engines().Page(2)))) == Gbk("baidu ×");
+      },
       kLoadMs));
   const std::string panel = window_->Status().PanelText(*StatusPanelForTag(2));
   EXPECT_NE(panel.find("ERR_CONNECTION_REFUSED"), std::string::npos) << GbkToUtf8(panel);

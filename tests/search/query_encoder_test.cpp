@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string_view>
+
 #include "common/codepage.h"
 #include "search/keyword_form.h"
 
@@ -34,30 +37,20 @@ INSTANTIATE_TEST_SUITE_P(
                     EncodeCase{"\x01\x1F\x7F\x80\xFF", "%01%1F%7F%80%FF"},
                     EncodeCase{"\t\r\n", "%09%0D%0A"}));
 
-TEST(EncodeQuery, KeepsExactlyTheSeventyTwoSafeCharacters) {
-  const std::string safe =
+// Every byte value on its own, against the rule as it is written down: the 72
+// safe characters stay, a space becomes "+", every other byte "%" and two
+// upper-case hexadecimal digits.
+TEST(EncodeQuery, EveryByteFollowsTheRule) {
+  const std::string_view safe =
       "!$'()*-.0123456789@ABCDEFGHIJKLMNOPQRSTUVWXYZ_abcdefghijklmnopqrstuvwxyz";
-  ASSERT_EQ(safe.size(), 72u);
-  EXPECT_EQ(EncodeQuery(safe), safe);
-}
-
-TEST(EncodeQuery, EscapesEveryOtherPrintableMark) {
-  const std::string marks = "\"#%&+,/:;<=>?[\\]^`{|}~";
-  std::string expected;
-  for (const char c : marks) {
-    char hex[4];
-    std::snprintf(hex, sizeof hex, "%%%02X", static_cast<unsigned char>(c));
-    expected += hex;
-  }
-  EXPECT_EQ(EncodeQuery(marks), expected);
-}
-
-TEST(EncodeQuery, EveryByteGivesAtMostThreeAsciiCharacters) {
   for (int b = 1; b < 256; ++b) {
-    const std::string out = EncodeQuery(std::string(1, static_cast<char>(b)));
-    ASSERT_GE(out.size(), 1u) << b;
-    ASSERT_LE(out.size(), 3u) << b;
-    for (const char c : out) ASSERT_LT(static_cast<unsigned char>(c), 0x80) << b;
+    const char c = static_cast<char>(b);
+    char escaped[4];
+    std::snprintf(escaped, sizeof escaped, "%%%02X", b);
+    const std::string expected = safe.find(c) != std::string_view::npos ? std::string(1, c)
+                                 : c == ' '                             ? "+"
+                                                                        : escaped;
+    EXPECT_EQ(EncodeQuery(std::string(1, c)), expected) << b;
   }
 }
 
@@ -94,8 +87,10 @@ TEST(KeywordForm, AsTypedKeywordsGoToGbkSitesAsEscapedGbk) {
     const char* expected;  // UTF-8
   };
   const Case cases[] = {
-      {"http://s.test/baidu?ie=gb2312&ct=1&word=", "", "中文 a&b", "http://s.test/baidu?ie=gb2312&ct=1&word=%D6%D0%CE%C4 a&b"},
-      {"http://s.test/images?hl=zh-CN&IE=GB2312&q=", "", "中文", "http://s.test/images?hl=zh-CN&IE=GB2312&q=%D6%D0%CE%C4"},
+      {"http://s.test/baidu?ie=gb2312&ct=1&word=", "", "中文 a&b",
+       "http://s.test/baidu?ie=gb2312&ct=1&word=%D6%D0%CE%C4 a&b"},
+      {"http://s.test/images?hl=zh-CN&IE=GB2312&q=", "", "中文",
+       "http://s.test/images?hl=zh-CN&IE=GB2312&q=%D6%D0%CE%C4"},
       {"http://s.test/s?q=", "&ie=gbk", "中", "http://s.test/s?q=%D6%D0&ie=gbk"},
       // No declaration, or one that only looks like it: the browser's choice.
       {"http://s.test/s?wd=", "", "中文", "http://s.test/s?wd=中文"},

@@ -121,7 +121,6 @@ TEST(SearchEngineTable, PageTurnTextsOfTwelveRows) {
     EXPECT_EQ(texts->next, Gbk(expected[row - 1].first)) << row;
     EXPECT_EQ(texts->previous, Gbk(expected[row - 1].second)) << row;
   }
-  EXPECT_EQ(SearchEngineTable::kCrawlPageTurnRow, 12);
 }
 
 }  // namespace

@@ -2,12 +2,14 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "browser/webengine_browser_factory.h"
 #include "common/event_pump.h"
+#include "common/private_temp_folder.h"
 #include "harvest/harvest_cli.h"
 #include "harvest/headless_harvester.h"
 
@@ -37,6 +39,8 @@ int main(int argc, char** argv) {
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   QApplication app(argc, argv);
   sarvex::SetEventPump([] { QCoreApplication::processEvents(); });
+  // Page files of harvests that were killed go before this one makes its own.
+  sarvex::RemoveStaleTempFolders(std::filesystem::temp_directory_path(), "sarvex-");
   sarvex::WebEngineBrowserFactory browsers{QString()};  // keeps nothing
   sarvex::HeadlessHarvester harvester(*parsed.command, browsers, std::cout, std::cerr);
   return harvester.Run();
