@@ -45,7 +45,10 @@ class Reading : public std::enable_shared_from_this<Reading> {
     header_ = *header;
     page_.address = header_.address;
     page_.resultBlockSelectorsInvalid = header_.selectorError;
-    page_.bodyHtml.reserve(static_cast<std::size_t>(header_.htmlLength));
+    // Room for the longest GBK form (two bytes a character): the texts never grow
+    // by copying, and the room left unused is never touched, so it takes no memory.
+    page_.bodyHtml.reserve(2 * static_cast<std::size_t>(header_.htmlLength));
+    page_.bodyText.reserve(2 * static_cast<std::size_t>(header_.textLength));
     page_.links.reserve(static_cast<std::size_t>(header_.linkCount));
     Next();
   }

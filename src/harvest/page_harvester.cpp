@@ -52,7 +52,8 @@ void EmitResultLinks(const PageSnapshot& page, const HarvestOptions& options, Ha
   }
 }
 
-void ParseBlocks(const std::vector<std::string>& blocks, std::size_t first, bool listing,
+template <class Block>
+void ParseBlocks(const std::vector<Block>& blocks, std::size_t first, bool listing,
                  HarvestSink& sink) {
   for (std::size_t i = first; i < blocks.size(); ++i) {
     std::optional<ContactRecord> record =
@@ -63,7 +64,7 @@ void ParseBlocks(const std::vector<std::string>& blocks, std::size_t first, bool
 
 }  // namespace
 
-void ParseContactPieces(const std::vector<std::string>& pieces, ContactPieces kind,
+void ParseContactPieces(const std::vector<std::string_view>& pieces, ContactPieces kind,
                         const PageSnapshot& page, HarvestSink& sink) {
   // Pages without their marker were parsed whole, mixing the values of all
   // their results in one row: the page's own result blocks are better.
@@ -92,37 +93,39 @@ bool ResultLinkWordsPass(const LinkAddress& address, const HarvestOptions& optio
   return true;
 }
 
-std::vector<std::string> SavePageFiles(const PageSnapshot& page, const HarvestOptions& options,
-                                       PageFiles& files, HarvestSink& sink) {
+std::optional<std::string> SavePageFiles(const PageSnapshot& page, const HarvestOptions& options,
+                                         PageFiles& files, HarvestSink& sink) {
   const std::filesystem::path sourceName = files.NextName();
   if (options.saveSource) SaveOne(sourceName, page.bodyHtml, options, sink);
 
   const std::filesystem::path contentName = files.NextName();
-  std::vector<std::string> lines;
-  if (options.saveContent) {
-    SaveOne(contentName, page.bodyText, options, sink);
-    lines.push_back(page.bodyText);
-    lines.push_back(Utf8ToGbk(contentName.string()));
-  }
-  return lines;
+  if (!options.saveContent) return std::nullopt;
+  SaveOne(contentName, page.bodyText, options, sink);
+  return Utf8ToGbk(contentName.string());
 }
 
-void EmitLineExtractions(const std::vector<std::string>& lines, const HarvestOptions& options,
+std::vector<std::string_view> LineEntries(const PageSnapshot& page,
+                                          const std::optional<std::string>& contentFile) {
+  if (!contentFile) return {};
+  return {page.bodyText, *contentFile};
+}
+
+void EmitLineExtractions(const std::vector<std::string_view>& lines, const HarvestOptions& options,
                          HarvestSink& sink) {
   if (options.delimited) {
-    for (const std::string& entry : lines) {
+    for (const std::string_view entry : lines) {
       std::string value = TextBetween(entry, options.begin, options.end);
       if (!Trim(value).empty()) sink.EmitLine(std::move(value));
     }
   }
   if (options.doubleByte) {
-    for (const std::string& entry : lines) {
+    for (const std::string_view entry : lines) {
       sink.EmitLine(KeepCharsOfWidth(entry, 2));
       PumpEvents();
     }
   }
   if (options.singleByte) {
-    for (const std::string& entry : lines) {
+    for (const std::string_view entry : lines) {
       sink.EmitLine(KeepCharsOfWidth(entry, 1));
       PumpEvents();
     }
@@ -131,7 +134,9 @@ void EmitLineExtractions(const std::vector<std::string>& lines, const HarvestOpt
 
 void HarvestResultContacts(const PageSnapshot& page, int engineTag, HarvestSink& sink) {
   const auto cut = [](std::string_view text, std::string_view marker) {
-    return SplitAtMarker(text, marker).value_or(std::vector<std::string>{});
+    std::vector<std::string_view> pieces = SplitAtMarkerViews(text, marker);
+    PumpEvents();
+    return pieces;
   };
   switch (engineTag) {
     case kYahooEngineTag:
@@ -140,10 +145,11 @@ void HarvestResultContacts(const PageSnapshot& page, int engineTag, HarvestSink&
     case kBingEngineTag:
       ParseContactPieces(cut(page.bodyText, kBingMarker), ContactPieces::Text, page, sink);
       break;
-    case kListingEngineTag:
-      ParseContactPieces(cut(NormalizeListingMarkup(page.bodyHtml), kListingMarker),
-                         ContactPieces::ListingSource, page, sink);
+    case kListingEngineTag: {
+      const std::string listing = NormalizeListingMarkup(page.bodyHtml);
+      ParseContactPieces(cut(listing, kListingMarker), ContactPieces::ListingSource, page, sink);
       break;
+    }
     default:
       ParseContactPieces(cut(page.bodyText, kSnapshotMarker), ContactPieces::Text, page, sink);
       break;
@@ -152,9 +158,9 @@ void HarvestResultContacts(const PageSnapshot& page, int engineTag, HarvestSink&
 
 void HarvestResultPage(const PageSnapshot& page, int engineTag, const HarvestOptions& options,
                        PageFiles& files, HarvestSink& sink) {
-  const std::vector<std::string> lines = SavePageFiles(page, options, files, sink);
+  const std::optional<std::string> contentFile = SavePageFiles(page, options, files, sink);
   if (options.links) EmitResultLinks(page, options, sink);
-  EmitLineExtractions(lines, options, sink);
+  EmitLineExtractions(LineEntries(page, contentFile), options, sink);
   if (options.contacts) HarvestResultContacts(page, engineTag, sink);
 }
 

@@ -7,6 +7,7 @@
 // The page must stay unchanged while a call runs (pass a copy of the browser's
 // snapshot): a handler run by the pump may harvest another page meanwhile.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,13 +39,17 @@ void HarvestResultPage(const PageSnapshot& page, int engineTag, const HarvestOpt
 // Page files: always takes two counter values (source, content). Writes the
 // source with saveSource and the content with saveContent, and starts the jobs
 // the options ask for on each file written; a file that cannot be written gets
-// no jobs. Returns the lines the per-line extractions run over: empty, or with
-// saveContent the page text and the name of its file (GBK).
-std::vector<std::string> SavePageFiles(const PageSnapshot& page, const HarvestOptions& options,
-                                       PageFiles& files, HarvestSink& sink);
+// no jobs. Returns, with saveContent, the name of the content file (GBK).
+std::optional<std::string> SavePageFiles(const PageSnapshot& page, const HarvestOptions& options,
+                                         PageFiles& files, HarvestSink& sink);
+
+// What the per-line extractions run over: nothing, or, when the content was
+// saved, the page text and the name of its file. Views into both.
+std::vector<std::string_view> LineEntries(const PageSnapshot& page,
+                                          const std::optional<std::string>& contentFile);
 
 // Delimited text, double-byte and single-byte characters over `lines`.
-void EmitLineExtractions(const std::vector<std::string>& lines, const HarvestOptions& options,
+void EmitLineExtractions(const std::vector<std::string_view>& lines, const HarvestOptions& options,
                          HarvestSink& sink);
 
 // The first test of every link, on the result pages and in the crawl: false for
@@ -69,7 +74,7 @@ enum class ContactPieces { Text, ListingSource };
 // Parses the pieces a page's marker cut, each as one block. When the marker cut
 // nothing apart (one piece or none) and the page has at least two result blocks
 // (PageSnapshot::resultBlocks), each result block is parsed as page text instead.
-void ParseContactPieces(const std::vector<std::string>& pieces, ContactPieces kind,
+void ParseContactPieces(const std::vector<std::string_view>& pieces, ContactPieces kind,
                         const PageSnapshot& page, HarvestSink& sink);
 
 }  // namespace sarvex

@@ -126,18 +126,25 @@ std::string KeepCharsOfWidth(std::string_view text, int width) {
   return out;
 }
 
-std::optional<std::vector<std::string>> SplitAtMarker(std::string_view text,
-                                                      std::string_view marker) {
-  if (text.empty() || marker.empty()) return std::nullopt;
-  std::vector<std::string> pieces;
+std::vector<std::string_view> SplitAtMarkerViews(std::string_view text, std::string_view marker) {
+  std::vector<std::string_view> pieces;
+  if (text.empty() || marker.empty()) return pieces;
   std::size_t pos = 0;
   for (;;) {
     const std::size_t at = FindBytes(text, marker, pos);
     if (at == std::string_view::npos) break;
-    pieces.emplace_back(text.substr(pos, at - pos));
+    pieces.push_back(text.substr(pos, at - pos));
     pos = at + marker.size();
   }
-  if (pos < text.size()) pieces.emplace_back(text.substr(pos));
+  if (pos < text.size()) pieces.push_back(text.substr(pos));
+  return pieces;
+}
+
+std::optional<std::vector<std::string>> SplitAtMarker(std::string_view text,
+                                                      std::string_view marker) {
+  if (text.empty() || marker.empty()) return std::nullopt;
+  const std::vector<std::string_view> views = SplitAtMarkerViews(text, marker);
+  std::vector<std::string> pieces(views.begin(), views.end());
   PumpEvents();
   return pieces;
 }

@@ -43,6 +43,9 @@ std::string KeepCharsOfWidth(std::string_view text, int width);
 // piece. No list when the text or the marker is empty.
 std::optional<std::vector<std::string>> SplitAtMarker(std::string_view text,
                                                       std::string_view marker);
+// The same pieces as views into the text (none for an empty text or marker),
+// without pumping events: a big page is not copied once more.
+std::vector<std::string_view> SplitAtMarkerViews(std::string_view text, std::string_view marker);
 
 // The trimmed text before the first marker, or the whole trimmed text.
 std::string CutBeforeMarker(std::string_view text, std::string_view marker);
