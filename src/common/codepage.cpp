@@ -81,6 +81,15 @@ bool IsUnmappedWebSpace(char16_t c) {
 
 }  // namespace
 
+std::string LowerAscii(std::string_view text) {
+  std::string lower(text);
+  for (std::size_t i = 0; i < lower.size(); i += GbkCharLength(lower, i)) {
+    char& c = lower[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return lower;
+}
+
 std::string WebTextToGbk(std::u16string_view utf16) {
   const auto space = std::find_if(utf16.begin(), utf16.end(), IsUnmappedWebSpace);
   if (space == utf16.end()) return Utf16ToGbk(utf16);

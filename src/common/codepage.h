@@ -36,4 +36,8 @@ inline std::size_t GbkCharLength(std::string_view text, std::size_t pos) {
   return (b >= 0x81 && b <= 0xFE && pos + 1 < text.size()) ? 2 : 1;
 }
 
+// ASCII A-Z to a-z; the second byte of a GBK double-byte character is never
+// touched (it may fall in the range of the capital letters).
+std::string LowerAscii(std::string_view text);
+
 }  // namespace sarvex

@@ -1,6 +1,6 @@
 #include "harvest/crawl_line_list.h"
 
-#include "harvest/link_address.h"
+#include "common/codepage.h"
 
 namespace sarvex {
 

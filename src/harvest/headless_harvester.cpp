@@ -240,7 +240,8 @@ int HeadlessHarvester::Run() {
   if (command_.blockSelectors) {
     browser_->SetResultBlockSelectors(*command_.blockSelectors);
   } else if (!command_.crawl) {
-    browser_->SetResultBlockSelectors(ResultBlockSelectors(command_.engineTag, nullptr));
+    browser_->SetResultBlockSelectors(
+        std::string(BuiltInResultPageLayout(command_.engineTag).selectors));
   }
 
   if (command_.crawl) {

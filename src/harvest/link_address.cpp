@@ -47,15 +47,6 @@ bool IsValidUtf8(std::string_view bytes) {
 
 }  // namespace
 
-std::string LowerAscii(std::string_view text) {
-  std::string lower(text);
-  for (std::size_t i = 0; i < lower.size(); i += GbkCharLength(lower, i)) {
-    char& c = lower[i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return lower;
-}
-
 std::string DecodeAddress(std::string_view address) {
   std::string bytes;
   bytes.reserve(address.size());

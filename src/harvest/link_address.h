@@ -7,11 +7,9 @@
 #include <string>
 #include <string_view>
 
-namespace sarvex {
+#include "common/codepage.h"
 
-// ASCII A-Z to a-z; the second byte of a GBK double-byte character is never
-// touched (it may fall in the range of the capital letters).
-std::string LowerAscii(std::string_view text);
+namespace sarvex {
 
 // The address with its "%XX" escapes decoded. Each run of decoded bytes from
 // 0x80 up is converted from UTF-8 to GBK when it is valid UTF-8, and taken as

@@ -1,7 +1,5 @@
 #include "search/engine_page_state.h"
 
-#include <algorithm>
-
 #include "common/codepage.h"
 #include "search/result_page_layouts.h"
 
@@ -17,16 +15,9 @@ bool Contains(std::string_view text, std::string_view part) {
   return !part.empty() && text.find(part) != std::string_view::npos;
 }
 
-std::string LowerAsciiOnly(std::string_view text) {
-  std::string lower(text);
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; });
-  return lower;
-}
-
 bool AsksForVerification(const PageSnapshot& page, int engine) {
   const VerificationMarks marks = VerificationMarksOf(engine);
-  const std::string address = LowerAsciiOnly(page.address);
+  const std::string address = LowerAscii(page.address);
   for (std::string_view part : marks.addressParts) {
     if (Contains(address, part)) return true;
   }
@@ -42,7 +33,8 @@ bool AsksForVerification(const PageSnapshot& page, int engine) {
 EnginePageState ClassifyEnginePage(const PageSnapshot& page, int engine,
                                    std::string_view nextPageText) {
   if (AsksForVerification(page, engine)) return EnginePageState::VerificationNeeded;
-  if (!page.resultBlocks.empty() || Contains(page.bodyText, Utf8ToGbk(kSnapshotMarkerUtf8))) {
+  static const std::string snapshotMarker = Utf8ToGbk(kSnapshotMarkerUtf8);
+  if (!page.resultBlocks.empty() || Contains(page.bodyText, snapshotMarker)) {
     return EnginePageState::Results;
   }
   for (const PageLink& link : page.links) {

@@ -4,6 +4,7 @@
 
 #include "app/error_guard.h"
 #include "app/page_control.h"
+#include "app/settings_store.h"
 #include "app/status_panel_bar.h"
 #include "app/window_services.h"
 #include "browser/browser_factory.h"
@@ -26,7 +27,8 @@ EnginePages::EnginePages(QTabWidget* pages, const WindowServices& services, QObj
     browser->SetTag(n);
     // Read once per window: a mended layout in the store takes effect at the
     // next start.
-    browser->SetResultBlockSelectors(ResultBlockSelectors(n, &services.settings));
+    browser->SetResultBlockSelectors(ResultBlockSelectors(
+        n, services.settings.ReadSetting(std::to_string(n), kResultBlocksKey)));
     browser->onStatusTextChange = [this](Browser& b, std::string_view text) {
       w1StatusTextChange(b, text);
     };

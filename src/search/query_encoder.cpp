@@ -8,10 +8,16 @@ bool PassesUnchanged(unsigned char b) {
   return std::string_view("!$'()*-.@_").find(static_cast<char>(b)) != std::string_view::npos;
 }
 
+void AppendEscaped(std::string& out, unsigned char b) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  out += '%';
+  out += kHex[b >> 4];
+  out += kHex[b & 0x0F];
+}
+
 }  // namespace
 
 std::string EncodeQuery(std::string_view bytes) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
   std::string out;
   out.reserve(bytes.size() * 3);
   for (const char c : bytes) {
@@ -22,9 +28,21 @@ std::string EncodeQuery(std::string_view bytes) {
     } else if (b == ' ') {
       out += '+';
     } else {
-      out += '%';
-      out += kHex[b >> 4];
-      out += kHex[b & 0x0F];
+      AppendEscaped(out, b);
+    }
+  }
+  return out;
+}
+
+std::string EscapeHighBytes(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size() * 3);
+  for (const char c : bytes) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b < 0x80) {
+      out += c;
+    } else {
+      AppendEscaped(out, b);
     }
   }
   return out;

@@ -11,4 +11,8 @@ namespace sarvex {
 // Encodes `bytes` up to their first zero byte. Never fails.
 std::string EncodeQuery(std::string_view bytes);
 
+// `bytes` with each byte from 0x80 up as "%" and two upper-case hexadecimal
+// digits, everything else as it is.
+std::string EscapeHighBytes(std::string_view bytes);
+
 }  // namespace sarvex

@@ -4,8 +4,6 @@
 #include <iterator>
 #include <string>
 
-#include "app/settings_store.h"
-
 namespace sarvex {
 namespace {
 
@@ -60,11 +58,8 @@ ResultPageLayout BuiltInResultPageLayout(int n) {
   return kLayouts[static_cast<std::size_t>(n - 1)];
 }
 
-std::string ResultBlockSelectors(int n, const SettingsStore* store) {
-  if (store && n >= 1 && n <= static_cast<int>(kLayouts.size())) {
-    std::string stored = store->ReadSetting(std::to_string(n), kResultBlocksKey);
-    if (stored.find_first_not_of(" \t\r\n") != std::string::npos) return stored;
-  }
+std::string ResultBlockSelectors(int n, std::string_view stored) {
+  if (stored.find_first_not_of(" \t\r\n") != std::string_view::npos) return std::string(stored);
   return std::string(BuiltInResultPageLayout(n).selectors);
 }
 

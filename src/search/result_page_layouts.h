@@ -15,8 +15,6 @@
 
 namespace sarvex {
 
-class SettingsStore;
-
 struct ResultPageLayout {
   int engine = 0;              // 1..11
   std::string_view selectors;  // a CSS selector list; empty: none known
@@ -39,8 +37,8 @@ VerificationMarks VerificationMarksOf(int n);
 // The built-in layout of engine n; an empty one for an n outside 1..11.
 ResultPageLayout BuiltInResultPageLayout(int n);
 
-// The result-block selectors of engine n (GBK): the stored value when there is a
-// non-blank one, else the built-in selectors.
-std::string ResultBlockSelectors(int n, const SettingsStore* store);
+// The result-block selectors of engine n (GBK): `stored` (the value named n
+// under kResultBlocksKey) when it is not blank, else the built-in selectors.
+std::string ResultBlockSelectors(int n, std::string_view stored);
 
 }  // namespace sarvex
