@@ -66,6 +66,12 @@ std::vector<ContactRecord> ContactList::Rows() const {
   return rows;
 }
 
+const HarvestSource* ContactList::SourceOf(std::size_t row) const {
+  if (row >= rows_.size()) throw std::out_of_range("contact row " + std::to_string(row));
+  const std::uint32_t source = origins_[rows_[row].id].source;
+  return source == kNoSource ? nullptr : &sources_[source];
+}
+
 ContactList::Slot ContactList::SlotOf(Id id) const {
   const std::string_view value = store_.Field(id, sortColumn_);  // shorter than 4 GiB
   return {FoldedBytes(value, 0), FoldedBytes(value, 8), value.data(),
@@ -85,9 +91,18 @@ std::size_t ContactList::UpperBound(const Slot& slot) const {
   return rows_.PartitionPoint([&](const Slot& s) { return CompareSlots(slot, s) >= 0; });
 }
 
-std::size_t ContactList::Append(ContactRecord record) {
+std::size_t ContactList::Append(ContactRecord record, const HarvestSource* source) {
   const Id id = store_.Add(record);
   visits_.emplace_back();
+  std::uint32_t sourceIndex = kNoSource;
+  if (source) {
+    // Rows come page by page: a page's rows share the entry of its first.
+    if (sources_.empty() || !(sources_.back() == *source)) sources_.push_back(*source);
+    sourceIndex = static_cast<std::uint32_t>(sources_.size() - 1);
+  }
+  const std::uint64_t key = nextRowKey_++;
+  origins_.push_back({key, sourceIndex});
+  if (journal_) journal_->RowAdded(key, record, source);
   const Slot slot = SlotOf(id);
   std::size_t row = rows_.size();
   const bool sorts = !record.Company.empty();
@@ -149,6 +164,7 @@ void ContactList::Sort(bool onlyWaiting) {
 bool ContactList::RemoveRow(std::size_t row) {
   if (row >= rows_.size()) return false;
   if (observer_) observer_->RowAboutToBeRemoved(row);
+  if (journal_) journal_->RowsRemoved({origins_[rows_[row].id].key});
   store_.Release(rows_[row].id);
   rows_.erase(row);
   if (row < sortedCount_) --sortedCount_;
@@ -163,8 +179,11 @@ void ContactList::Clear() {
   serialBase_ += store_.Count();
   store_.Clear();
   visits_.clear();
+  origins_.clear();
+  sources_.clear();
   sortedCount_ = 0;
   ++version_;
+  if (journal_) journal_->Cleared();
   if (observer_) observer_->ResetDone();
 }
 
@@ -223,14 +242,20 @@ std::size_t ContactList::RemoveDropped(const std::vector<std::uint8_t>& drops) {
   const auto count = static_cast<std::size_t>(std::count(drops.begin(), drops.end(), 1));
   if (count == 0) return 0;
   if (observer_) observer_->AboutToReset();
+  std::vector<std::uint64_t> droppedKeys;
+  if (journal_) droppedKeys.reserve(count);
   std::size_t row = 0, sortedLeft = 0;
   rows_.EraseIf([&](const Slot& slot) {
     const bool dropped = drops[row] != 0;
     if (row < sortedCount_ && !dropped) ++sortedLeft;
     ++row;
-    if (dropped) store_.Release(slot.id);
+    if (dropped) {
+      store_.Release(slot.id);
+      if (journal_) droppedKeys.push_back(origins_[slot.id].key);
+    }
     return dropped;
   });
+  if (journal_) journal_->RowsRemoved(droppedKeys);
   sortedCount_ = sortedLeft;
   if (store_.MostlyWaste()) MoveRowsTogether();
   ++version_;
@@ -245,6 +270,11 @@ void ContactList::MoveRowsTogether() {
   for (Slot& slot : slots) slot = SlotOf(newIdOf[slot.id]);
   rows_.Assign(std::move(slots));
   visits_.assign(store_.Count(), Visit{});
+  std::vector<Origin> origins(store_.Count());
+  for (std::size_t old = 0; old < newIdOf.size(); ++old) {
+    if (newIdOf[old] != ContactRowStore::kGone) origins[newIdOf[old]] = origins_[old];
+  }
+  origins_ = std::move(origins);
   serialBase_ += numbers - store_.Count();  // rows added later still come after
 }
 

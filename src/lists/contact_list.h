@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "contacts/contact_record.h"
+#include "contacts/harvest_source.h"
 #include "lists/chunked_sequence.h"
 #include "lists/contact_row_store.h"
 
@@ -51,6 +52,18 @@ class ContactListObserver {
   virtual void ResetDone() {}
 };
 
+// Told of every row that comes and goes, by a number that stays the row's for the
+// list's life, so that a copy of the list kept elsewhere (the journal) follows
+// what the user sees. Its calls must not change the list.
+class ContactListJournal {
+ public:
+  virtual ~ContactListJournal() = default;
+  virtual void RowAdded(std::uint64_t rowKey, const ContactRecord& record,
+                        const HarvestSource* source) = 0;
+  virtual void RowsRemoved(const std::vector<std::uint64_t>& rowKeys) = 0;
+  virtual void Cleared() = 0;
+};
+
 class ContactList {
  public:
   static constexpr int kColumnCount = ContactRecord::kFieldCount;
@@ -62,6 +75,8 @@ class ContactList {
 
   // One observer at most; nullptr detaches it.
   void SetObserver(ContactListObserver* observer) { observer_ = observer; }
+  // One journal at most; nullptr detaches it.
+  void SetJournal(ContactListJournal* journal) { journal_ = journal; }
 
   std::size_t Size() const { return rows_.size(); }
   // Both throw std::out_of_range past the end.
@@ -69,6 +84,9 @@ class ContactList {
   std::string_view Field(std::size_t row, int column) const;
   // A copy of all rows in display order, for exports that pump events.
   std::vector<ContactRecord> Rows() const;
+  // Where the row came from; nullptr when it was added without a source. Throws
+  // std::out_of_range past the end. Valid until the list next changes.
+  const HarvestSource* SourceOf(std::size_t row) const;
 
   // The column the list is sorted by (the list's Tag); 0 at start.
   int SortColumn() const { return sortColumn_; }
@@ -76,7 +94,8 @@ class ContactList {
   // Adds a harvested row and returns its position. A row with a company name
   // re-sorts the list and takes its sorted place, after rows with an equal value;
   // a row without one is put at the end and waits there for the next re-sort.
-  std::size_t Append(ContactRecord record);
+  // The source, when given, is kept with the row.
+  std::size_t Append(ContactRecord record, const HarvestSource* source = nullptr);
 
   // LVUsersColumnClick: sorts ascending by `column`, which the list keeps as its
   // sort column. Rows with equal values keep their order. Columns outside 0..9
@@ -118,6 +137,13 @@ class ContactList {
     Id id;
     std::string_view Value() const { return {value, length}; }
   };
+  static constexpr std::uint32_t kNoSource = UINT32_MAX;
+  // What stays a row's whatever happens to the list order: its journal number
+  // and its source (an index into sources_).
+  struct Origin {
+    std::uint64_t key;
+    std::uint32_t source;
+  };
   // What the running cleaning command decided on a row.
   struct Visit {
     std::uint32_t pass = 0;
@@ -152,7 +178,11 @@ class ContactList {
   std::size_t UpperBound(const Slot& slot) const;
 
   ContactRowStore store_;
-  std::vector<Visit> visits_;  // per row number
+  std::vector<Visit> visits_;    // per row number
+  std::vector<Origin> origins_;  // per row number
+  // One entry per page the rows came from; rows of one page share it.
+  std::vector<HarvestSource> sources_;
+  std::uint64_t nextRowKey_ = 1;
   ChunkedSequence<Slot> rows_;
   std::size_t sortedCount_ = 0;  // rows_[sortedCount_..] were added without a company name
   int sortColumn_ = 0;
@@ -161,6 +191,7 @@ class ContactList {
   std::uint64_t version_ = 0;  // changes with every insertion, deletion or reordering
   bool commandRunning_ = false;
   ContactListObserver* observer_ = nullptr;
+  ContactListJournal* journal_ = nullptr;
 };
 
 }  // namespace sarvex

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <map>
 #include <random>
+#include <set>
 
 #include "common/codepage.h"
 #include "common/event_pump.h"
@@ -420,6 +422,92 @@ TEST(ContactList, CommandVisitsRowsThatAReSortMovedBehindIt) {
       std::chrono::milliseconds(0));
   EXPECT_EQ(list.RemoveEmptyPhones(), 20u);
   EXPECT_EQ(list.Size(), 0u);
+}
+
+// Keeps what the journal is told, keyed by the row's number, as a journal on disk
+// would, with each row's source address.
+struct RecordingJournal : ContactListJournal {
+  void RowAdded(std::uint64_t key, const ContactRecord& record,
+                const HarvestSource* source) override {
+    EXPECT_TRUE(rows.emplace(key, std::pair{record, source ? source->address : ""}).second);
+  }
+  void RowsRemoved(const std::vector<std::uint64_t>& keys) override {
+    for (const std::uint64_t key : keys) EXPECT_EQ(rows.erase(key), 1u);
+  }
+  void Cleared() override { rows.clear(); }
+  std::map<std::uint64_t, std::pair<ContactRecord, std::string>> rows;
+};
+
+HarvestSource PageSource(std::string address) {
+  HarvestSource source;
+  source.kind = HarvestSourceKind::Engine;
+  source.engineTag = 2;
+  source.address = std::move(address);
+  return source;
+}
+
+// Each row keeps the source of the page it came from through sorting, cleaning,
+// moving the rows together and clearing; the journal always holds the rows the
+// list shows, with their sources.
+TEST(ContactList, RowsKeepTheirSourcesAndTheJournalFollowsTheList) {
+  ContactList list;
+  RecordingJournal journal;
+  list.SetJournal(&journal);
+  const auto sameAsJournal = [&] {
+    std::multiset<std::pair<std::string, std::string>> shown, kept;
+    for (std::size_t i = 0; i < list.Size(); ++i) {
+      const HarvestSource* source = list.SourceOf(i);
+      shown.emplace(ContactKey(list.At(i)) + list.At(i).Fax, source ? source->address : "");
+    }
+    for (const auto& [key, row] : journal.rows)
+      kept.emplace(ContactKey(row.first) + row.first.Fax, row.second);
+    return shown == kept;
+  };
+  std::mt19937 random(7);
+  for (int page = 0; page < 40; ++page) {
+    const HarvestSource source = PageSource("http://p" + std::to_string(page) + "/");
+    for (int i = 0; i < 25; ++i) {
+      const std::string n = std::to_string(random() % 30);
+      // The fax tells the copies of a row apart; the key ignores it.
+      list.Append(Rec(i % 5 ? "c" + n : "", "p", n, "f" + std::to_string(page)),
+                  page % 4 ? &source : nullptr);
+    }
+  }
+  ASSERT_TRUE(sameAsJournal());
+  for (std::size_t i = 0; i < list.Size(); ++i) {
+    const HarvestSource* source = list.SourceOf(i);
+    const std::string page = list.At(i).Fax.substr(1);
+    if (std::stoi(page) % 4 == 0) {
+      EXPECT_EQ(source, nullptr);
+    } else {
+      ASSERT_NE(source, nullptr);
+      EXPECT_EQ(source->address, "http://p" + page + "/");
+    }
+  }
+  list.SortByColumn(2);
+  list.RemoveRow(5);
+  EXPECT_TRUE(sameAsJournal());
+  // The first copy of each row stays, with its own page's source; most rows go,
+  // so the rest are moved together.
+  std::map<std::string, std::string> firstFax;
+  for (std::size_t i = 0; i < list.Size(); ++i)
+    firstFax.emplace(ContactKey(list.At(i)), list.At(i).Fax);
+  list.RemoveDuplicateRows();
+  EXPECT_TRUE(sameAsJournal());
+  for (std::size_t i = 0; i < list.Size(); ++i)
+    EXPECT_EQ(list.At(i).Fax, firstFax[ContactKey(list.At(i))]);
+  list.FilterRows(Gbk("c1"), "", true);
+  EXPECT_TRUE(sameAsJournal());
+  list.Append(Rec("new", "p", "1"), nullptr);
+  list.RemoveEmptyPhones();
+  EXPECT_TRUE(sameAsJournal());
+  list.Clear();
+  EXPECT_TRUE(journal.rows.empty());
+  const HarvestSource later = PageSource("http://later/");
+  list.Append(Rec("a"), &later);
+  EXPECT_TRUE(sameAsJournal());
+  EXPECT_EQ(list.SourceOf(0)->address, "http://later/");
+  EXPECT_THROW(list.SourceOf(1), std::out_of_range);
 }
 
 }  // namespace
