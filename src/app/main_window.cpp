@@ -243,6 +243,8 @@ void TFMain::SetCategoryFormOpener(SearchController::CategoryFormOpener opener) 
 
 Browser* TFMain::EngineBrowser(int n) const { return enginePages_->EngineBrowser(n); }
 
+std::string TFMain::EngineKeyword(int n) const { return enginePages_->Keyword(n); }
+
 void TFMain::AddEngineDocumentCompleteHandler(EnginePages::DocumentCompleteHandler handler) {
   enginePages_->AddDocumentCompleteHandler(std::move(handler));
 }

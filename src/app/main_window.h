@@ -77,6 +77,8 @@ class TFMain : public QMainWindow {
 
   // Browsers: engines 1..11, the deep-search browser, the banner.
   Browser* EngineBrowser(int n) const;
+  // The keyword of the last search sent to engine n (GBK).
+  std::string EngineKeyword(int n) const;
   Browser* DeepSearchBrowser() const { return deepSearch_; }
   Browser* BannerBrowser() const { return banner_; }
   void AddEngineDocumentCompleteHandler(EnginePages::DocumentCompleteHandler handler);

@@ -115,13 +115,13 @@ class DeepCrawlPage::MemoMirror : public CrawlLineListener {
 };
 
 DeepCrawlPage::DeepCrawlPage(QWidget* page, Browser& browser, QTimer* timer3, OptionsSource options,
-                             PageFiles& files, HarvestSink& sink)
+                             PageFiles& files, SinkForPage sinkFor)
     : QWidget(page),
       browser_(browser),
       timer3_(timer3),
       options_(std::move(options)),
       files_(files),
-      sink_(sink) {
+      sinkFor_(std::move(sinkFor)) {
   setObjectName("deepCrawl");
   // The browser stays where the window put it; the controls go above it and
   // the two lists below.
@@ -236,8 +236,9 @@ void DeepCrawlPage::CppWebBrowser1DocumentComplete(Browser& sender, const PageSn
     if (cbStop_->isChecked()) return;
     lUrl_->setText(FromGbk(page.address));
     // The page stays as it is for the whole call, whatever events run inside.
+    const std::unique_ptr<HarvestSink> sink = sinkFor_(page);
     const std::optional<std::string> next =
-        CrawlStep(page, options_(), Filters(), cbNext_->isChecked(), files_, sink_, lists_);
+        CrawlStep(page, options_(), Filters(), cbNext_->isChecked(), files_, *sink, lists_);
     if (next) sender.Navigate(*next);
   });
 }

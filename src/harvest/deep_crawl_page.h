@@ -29,11 +29,13 @@ class DeepCrawlPage : public QWidget {
   Q_OBJECT
  public:
   using OptionsSource = std::function<HarvestOptions()>;
+  // Where what a crawled page yields goes: one sink per page, which knows the page.
+  using SinkForPage = std::function<std::unique_ptr<HarvestSink>(const PageSnapshot& page)>;
 
   // Fills `page` around the browser it holds. `timer3` is the window's crawl
   // timer, running from start.
   DeepCrawlPage(QWidget* page, Browser& browser, QTimer* timer3, OptionsSource options,
-                PageFiles& files, HarvestSink& sink);
+                PageFiles& files, SinkForPage sinkFor);
   ~DeepCrawlPage() override;
 
   CrawlLists& Lists() { return lists_; }
@@ -56,7 +58,7 @@ class DeepCrawlPage : public QWidget {
   QTimer* timer3_;
   OptionsSource options_;
   PageFiles& files_;
-  HarvestSink& sink_;
+  SinkForPage sinkFor_;
   CrawlLists lists_;
   QLineEdit* eUrl_ = nullptr;
   QCheckBox* cbNext_ = nullptr;

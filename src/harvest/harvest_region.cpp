@@ -18,20 +18,27 @@
 #include "lists/contact_list_page.h"
 #include "lists/file_dialogs.h"
 #include "lists/text_list_page.h"
+#include "search/search_engine_table.h"
 
 namespace sarvex {
 
-// What a harvester finds, delivered to the window: lines to the harvest
-// output, jobs to the job runner, records to the contact list.
+// What a harvester finds on one page, delivered to the window: lines to the
+// harvest output, jobs to the job runner, records to the contact list with the
+// page as their source. One per page: events pumped while a page is harvested
+// may harvest another.
 class HarvestRegion::WindowSink : public HarvestSink {
  public:
-  explicit WindowSink(HarvestRegion& region) : region_(region) {}
+  WindowSink(HarvestRegion& region, HarvestSource source)
+      : region_(region), source_(std::move(source)) {}
   void EmitLine(std::string line) override { region_.EmitHarvestLine(std::move(line)); }
   void StartJob(const HarvestJob& job) override { region_.jobs_->Start(job); }
-  void AddContact(ContactRecord record) override { region_.contacts_.Append(std::move(record)); }
+  void AddContact(ContactRecord record) override {
+    region_.contacts_.Append(std::move(record), &source_);
+  }
 
  private:
   HarvestRegion& region_;
+  const HarvestSource source_;
 };
 
 HarvestRegion::HarvestRegion(TFMain& window)
@@ -54,17 +61,26 @@ HarvestRegion::HarvestRegion(TFMain& window)
       [&status = services.status](const std::string& notice) { status.SetPanelText(0, notice); });
   jobs_ = new HarvestJobRunner(
       services.status, [this](std::string line) { EmitHarvestLine(std::move(line)); }, this);
-  sink_ = std::make_unique<WindowSink>(*this);
 
   crawl_ = new DeepCrawlPage(
       window.DeepSearchPage(), *window.DeepSearchBrowser(),
       window.findChild<QTimer*>(QStringLiteral("Timer3")), [this] { return options_->Options(); },
-      files_, *sink_);
+      files_,
+      [this](const PageSnapshot& page) -> std::unique_ptr<HarvestSink> {
+        return std::make_unique<WindowSink>(*this, CrawlSource(page));
+      });
 
   window.AddEngineDocumentCompleteHandler(
       [this](Browser& sender, const PageSnapshot& page) { w2DocumentComplete(sender, page); });
   contactPage_->onTestAddress = [this](const std::string& address) {
     options_->TickContacts();
+    showingSource_ = false;
+    testBrowser_->Navigate(address);
+  };
+  contactPage_->onOpenSource = [this](const std::string& address) {
+    // Shown, not harvested again: its rows are in the list already.
+    showingSource_ = true;
+    resultPages_->setCurrentIndex(kTestAddressPage);
     testBrowser_->Navigate(address);
   };
   // Lines of jobs still running are bound for the list or "data.txt": wait for them.
@@ -98,7 +114,7 @@ void HarvestRegion::BuildResultPages(TFMain& window) {
   testBrowser_->SetTag(0);
   testBrowser_->SetSilent(true);
   testBrowser_->onDocumentComplete = [this](Browser& sender, const PageSnapshot& page) {
-    w2DocumentComplete(sender, page);
+    if (!showingSource_) w2DocumentComplete(sender, page);
   };
   // The test address has no status panel of its own: why it gave nothing goes
   // to the first one, where the harvest's notices go.
@@ -118,10 +134,37 @@ void HarvestRegion::EmitHarvestLine(std::string line) {
   output_->EmitHarvestLine(std::move(line), options_->SaveToFile());
 }
 
+HarvestSource HarvestRegion::ResultPageSource(const Browser& sender,
+                                              const PageSnapshot& page) const {
+  HarvestSource source;
+  source.address = page.address;
+  source.time = HarvestTimeNow();
+  if (sender.Tag() == 0) {
+    source.kind = HarvestSourceKind::TestAddress;
+    return source;
+  }
+  source.kind = HarvestSourceKind::Engine;
+  source.engineTag = sender.Tag();
+  if (const SearchEngine* engine = window_.Services().engines.Engine(sender.Tag())) {
+    source.engineCaption = engine->caption;
+  }
+  source.keyword = window_.EngineKeyword(sender.Tag());
+  return source;
+}
+
+HarvestSource HarvestRegion::CrawlSource(const PageSnapshot& page) {
+  HarvestSource source;
+  source.kind = HarvestSourceKind::Crawl;
+  source.address = page.address;
+  source.time = HarvestTimeNow();
+  return source;
+}
+
 void HarvestRegion::w2DocumentComplete(Browser& sender, const PageSnapshot& page) {
   Guarded("w2DocumentComplete", [&] {
+    WindowSink sink(*this, ResultPageSource(sender, page));
     // The page stays as it is for the whole call, whatever events run inside.
-    HarvestResultPage(page, sender.Tag(), options_->Options(), files_, *sink_);
+    HarvestResultPage(page, sender.Tag(), options_->Options(), files_, sink);
   });
 }
 

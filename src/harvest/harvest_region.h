@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "contacts/harvest_source.h"
 #include "harvest/harvest_output.h"
 #include "harvest/harvest_sink.h"
 #include "harvest/page_files.h"
@@ -63,6 +64,9 @@ class HarvestRegion : public QObject {
  private:
   class WindowSink;
   void BuildResultPages(TFMain& window);
+  // Where a page of an engine browser or of the test browser came from.
+  HarvestSource ResultPageSource(const Browser& sender, const PageSnapshot& page) const;
+  static HarvestSource CrawlSource(const PageSnapshot& page);
 
   TFMain& window_;
   ContactList contacts_;
@@ -75,8 +79,10 @@ class HarvestRegion : public QObject {
   HarvestSettingsSection* options_ = nullptr;
   std::unique_ptr<HarvestOutput> output_;
   HarvestJobRunner* jobs_ = nullptr;
-  std::unique_ptr<WindowSink> sink_;
   DeepCrawlPage* crawl_ = nullptr;
+  // The test browser shows a row's source page ("打开来源网页") until the next
+  // test address: its pages are not harvested meanwhile.
+  bool showingSource_ = false;
 };
 
 }  // namespace sarvex

@@ -43,12 +43,19 @@ std::vector<std::string> ContactColumnCaptionsGbk();
 // spreadsheet: a field starting with "=", "@", TAB or CR, or with "+" or "-"
 // unless it holds only digits, blanks and "+-()./" (a telephone number such as
 // "+86 571-1234567"), is written with a leading "'", which makes it text.
+// With `sources` (one text per row, GBK) an eleventh column "来源" follows, whose
+// cells keep their commas.
 std::string ContactsToCsv(const std::vector<std::string>& columnCaptions,
-                          const std::vector<ContactRecord>& rows);
+                          const std::vector<ContactRecord>& rows,
+                          const std::vector<std::string>* sources = nullptr);
 
 FileResult WriteContactsCsv(const std::filesystem::path& path,
                             const std::vector<std::string>& columnCaptions,
-                            const std::vector<ContactRecord>& rows);
+                            const std::vector<ContactRecord>& rows,
+                            const std::vector<std::string>* sources = nullptr);
+
+// The caption of the CSV export's optional source column (UTF-8).
+inline constexpr std::string_view kSourceColumnCaption = "来源";
 
 // The most characters a workbook cell holds.
 inline constexpr std::size_t kXlsxCellCharacterLimit = 32767;

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <stdexcept>
 
 #include "common/codepage.h"
 #include "common/event_pump.h"
@@ -30,13 +31,19 @@ bool StartsLikeFormula(std::string_view text) {
   }
 }
 
-// A field as a quoted cell: commas deleted, a lead byte left without its second
-// half at the end dropped, quotes doubled, and a formula start made text by a
-// leading apostrophe.
-void AppendCell(std::string& out, const std::string& field) {
+// A field as a quoted cell: commas deleted (unless kept: the source column's
+// addresses must stay whole), a lead byte left without its second half at the
+// end dropped, quotes doubled, and a formula start made text by a leading
+// apostrophe.
+enum class Commas { Deleted, Kept };
+void AppendCell(std::string& out, std::string_view field, Commas commas = Commas::Deleted) {
   std::string text;
   text.reserve(field.size());
-  std::remove_copy(field.begin(), field.end(), std::back_inserter(text), ',');
+  if (commas == Commas::Kept) {
+    text = field;
+  } else {
+    std::remove_copy(field.begin(), field.end(), std::back_inserter(text), ',');
+  }
   std::size_t last = 0;
   for (std::size_t i = 0; i < text.size(); i += GbkCharLength(text, i)) last = i;
   if (!text.empty() && last == text.size() - 1) {
@@ -61,17 +68,26 @@ std::vector<std::string> ContactColumnCaptionsGbk() {
 }
 
 std::string ContactsToCsv(const std::vector<std::string>& columnCaptions,
-                          const std::vector<ContactRecord>& rows) {
+                          const std::vector<ContactRecord>& rows,
+                          const std::vector<std::string>* sources) {
+  if (sources && sources->size() != rows.size()) {
+    throw std::invalid_argument("one source per contact row");
+  }
   std::string out;
   for (std::size_t c = 0; c < columnCaptions.size(); ++c) {
     if (c > 0) out += ',';
     out += columnCaptions[c];
   }
+  if (sources) out += ',' + Gbk(kSourceColumnCaption);
   out += "\r\n";
-  for (const ContactRecord& row : rows) {
+  for (std::size_t r = 0; r < rows.size(); ++r) {
     for (int f = 0; f < ContactRecord::kFieldCount; ++f) {
       if (f > 0) out += ',';
-      AppendCell(out, row.Field(f));
+      AppendCell(out, rows[r].Field(f));
+    }
+    if (sources) {
+      out += ',';
+      AppendCell(out, (*sources)[r], Commas::Kept);
     }
     out += "\r\n";
     PumpEvents();
@@ -81,8 +97,9 @@ std::string ContactsToCsv(const std::vector<std::string>& columnCaptions,
 
 FileResult WriteContactsCsv(const std::filesystem::path& path,
                             const std::vector<std::string>& columnCaptions,
-                            const std::vector<ContactRecord>& rows) {
-  return WriteFileAtomic(path, ContactsToCsv(columnCaptions, rows));
+                            const std::vector<ContactRecord>& rows,
+                            const std::vector<std::string>* sources) {
+  return WriteFileAtomic(path, ContactsToCsv(columnCaptions, rows, sources));
 }
 
 }  // namespace sarvex

@@ -20,9 +20,14 @@ int ContactListModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant ContactListModel::data(const QModelIndex& index, int role) const {
-  if (role != Qt::DisplayRole || !index.isValid()) return {};
+  if ((role != Qt::DisplayRole && role != Qt::ToolTipRole) || !index.isValid()) return {};
   const auto row = static_cast<std::size_t>(index.row());
   if (row >= list_.Size() || index.column() >= ContactList::kColumnCount) return {};
+  if (role == Qt::ToolTipRole) {
+    // Where the row came from, on every cell of the row.
+    const HarvestSource* source = list_.SourceOf(row);
+    return source ? QVariant(FromGbk(DescribeSource(*source))) : QVariant();
+  }
   return FromGbk(list_.Field(row, index.column()));
 }
 

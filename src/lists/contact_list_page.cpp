@@ -163,6 +163,7 @@ void ContactListPage::BuildMenu() {
       {"N4", "删除公司名称只有两个字的", &ContactListPage::N4Click},
       {"N5", "删除公司电话为空的", &ContactListPage::N5Click},
       {"N6", "去公司名重复的", &ContactListPage::N6Click},
+      {"N7", "打开来源网页", &ContactListPage::N7Click},
   };
   for (const auto& item : items) {
     QAction* action = menu_->addAction(QString::fromUtf8(item.caption));
@@ -191,11 +192,28 @@ void ContactListPage::LVUsersColumnClick(int column) {
   Guarded("LVUsersColumnClick", [&] { list_.SortByColumn(column); });
 }
 
+std::optional<std::size_t> ContactListPage::SelectedRow() const {
+  const QModelIndexList selected = view_->selectionModel()->selectedRows();
+  if (selected.isEmpty()) return std::nullopt;
+  return static_cast<std::size_t>(selected.front().row());
+}
+
 void ContactListPage::DeleteSelectedRow(const char* handler) {
   Guarded(handler, [&] {
-    const QModelIndexList selected = view_->selectionModel()->selectedRows();
-    if (selected.isEmpty()) return;
-    list_.RemoveRow(static_cast<std::size_t>(selected.front().row()));
+    if (const std::optional<std::size_t> row = SelectedRow()) list_.RemoveRow(*row);
+  });
+}
+
+void ContactListPage::N7Click() {
+  Guarded("N7Click", [&] {
+    const std::optional<std::size_t> row = SelectedRow();
+    if (!row) return;
+    const HarvestSource* source = list_.SourceOf(*row);
+    if (!source || source->address.empty()) {
+      messages_.Inform(Gbk("这一行没有记下来源网页"));
+      return;
+    }
+    if (onOpenSource) onOpenSource(source->address);
   });
 }
 
@@ -241,11 +259,12 @@ void ContactListPage::suiButton12Click() {
 }
 
 void ContactListPage::Export(const char* handler, std::string_view title,
-                             std::string_view suggestedName, const ExportWriter& write) {
+                             std::string_view suggestedName, const ExportWriter& write,
+                             SaveDialogOption* option) {
   Guarded(handler, [&] {
     // The suggested name, in the folder of the last file the dialog saw.
     dialogs_->SetSaveFileName(dialogs_->SaveFileName().parent_path() / Utf8Path(suggestedName));
-    const std::optional<std::filesystem::path> path = dialogs_->Save();
+    const std::optional<std::filesystem::path> path = dialogs_->Save(option);
     if (!path) return;
     std::string note;
     const FileResult written = write(*path, note);
@@ -258,10 +277,23 @@ void ContactListPage::Export(const char* handler, std::string_view title,
 }
 
 void ContactListPage::suiButton14Click() {
-  Export("suiButton14Click", "ListView2csv", kCsvExportFileName,
-         [this](const std::filesystem::path& path, std::string&) {
-           return WriteContactsCsv(path, TableLayout().captions, list_.Rows());
-         });
+  // Off each time: the file then has the columns other programs expect.
+  SaveDialogOption withSources{"加上来源列（" + std::string(kSourceColumnCaption) + "）"};
+  Export(
+      "suiButton14Click", "ListView2csv", kCsvExportFileName,
+      [&](const std::filesystem::path& path, std::string&) {
+        if (!withSources.checked)
+          return WriteContactsCsv(path, TableLayout().captions, list_.Rows());
+        // Taken together, without events in between: one text per row.
+        std::vector<std::string> sources;
+        sources.reserve(list_.Size());
+        for (std::size_t row = 0; row < list_.Size(); ++row) {
+          const HarvestSource* source = list_.SourceOf(row);
+          sources.push_back(source ? DescribeSource(*source) : std::string());
+        }
+        return WriteContactsCsv(path, TableLayout().captions, list_.Rows(), &sources);
+      },
+      &withSources);
 }
 
 void ContactListPage::suiButton8Click() {

@@ -8,10 +8,12 @@
 #include <QWidget>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "lists/contact_export.h"
+#include "lists/file_dialogs.h"
 
 class QLineEdit;
 class QMenu;
@@ -22,7 +24,6 @@ namespace sarvex {
 
 class ContactList;
 class ContactListModel;
-class FileDialogs;
 class MessageService;
 
 // The test address urlLink holds at start.
@@ -54,6 +55,8 @@ class ContactListPage : public QWidget {
   std::function<void(const std::string& address)> onTestAddress;
   // suiButton12 "发布到论坛": asked to publish the list.
   std::function<void()> onPublishToForum;
+  // "打开来源网页": asked to show the page a row came from (GBK address).
+  std::function<void(const std::string& address)> onOpenSource;
 
   // The list's columns as shown (captions, current widths) and its font.
   ContactTableLayout TableLayout() const;
@@ -65,6 +68,7 @@ class ContactListPage : public QWidget {
   void N4Click();  // "删除公司名称只有两个字的"
   void N5Click();  // "删除公司电话为空的"
   void N6Click();  // "去公司名重复的"
+  void N7Click();  // "打开来源网页"
   void suiButton7Click();
   void suiButton10Click();  // "去重复"
   void suiButton11Click();  // "过滤"
@@ -80,13 +84,15 @@ class ContactListPage : public QWidget {
   void BuildMenu();
   // Deletes the selected row, if any.
   void DeleteSelectedRow(const char* handler);
+  // The selected row, if any.
+  std::optional<std::size_t> SelectedRow() const;
   // Presets the save dialog, asks for the path and writes the rows with `write`,
   // which may leave a note for the finished message; the finished message or the
   // failure is shown under `title`.
   using ExportWriter =
       std::function<FileResult(const std::filesystem::path& path, std::string& note)>;
   void Export(const char* handler, std::string_view title, std::string_view suggestedName,
-              const ExportWriter& write);
+              const ExportWriter& write, SaveDialogOption* option = nullptr);
 
   ContactList& list_;
   FileDialogs* dialogs_;

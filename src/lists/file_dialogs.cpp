@@ -1,6 +1,8 @@
 #include "lists/file_dialogs.h"
 
+#include <QCheckBox>
 #include <QFileDialog>
+#include <QGridLayout>
 
 namespace sarvex {
 namespace {
@@ -17,10 +19,24 @@ std::optional<std::filesystem::path> QtFileDialogs::Open() {
 }
 
 std::optional<std::filesystem::path> QtFileDialogs::AskSavePath(
-    const std::filesystem::path& proposed) {
+    const std::filesystem::path& proposed, SaveDialogOption* option) {
+  const QString proposedName = QString::fromStdString(proposed.string());
   // The dialog asks itself before replacing a file; the program does not ask again.
-  return Chosen(
-      QFileDialog::getSaveFileName(owner_, QString(), QString::fromStdString(proposed.string())));
+  if (!option) return Chosen(QFileDialog::getSaveFileName(owner_, QString(), proposedName));
+  QFileDialog dialog(owner_, QString(), proposedName);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  // Only Qt's own dialog takes a widget of the caller's.
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  auto* box = new QCheckBox(QString::fromStdString(option->caption), &dialog);
+  box->setObjectName("saveDialogOption");
+  box->setChecked(option->checked);
+  if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
+    grid->addWidget(box, grid->rowCount(), 0, 1, grid->columnCount());
+  }
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  option->checked = box->isChecked();
+  return Chosen(dialog.selectedFiles().front());
 }
 
 }  // namespace sarvex

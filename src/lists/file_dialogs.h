@@ -6,10 +6,17 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 
 class QWidget;
 
 namespace sarvex {
+
+// A check box the save dialog shows below the file name.
+struct SaveDialogOption {
+  std::string caption;   // UTF-8
+  bool checked = false;  // as shown; as left by the user once a file was chosen
+};
 
 class FileDialogs {
  public:
@@ -22,16 +29,17 @@ class FileDialogs {
   void SetSaveFileName(std::filesystem::path name) { saveFileName_ = std::move(name); }
   const std::filesystem::path& SaveFileName() const { return saveFileName_; }
 
-  // SaveDialog1: the chosen file (kept as the next proposal), or nothing.
-  std::optional<std::filesystem::path> Save() {
-    std::optional<std::filesystem::path> chosen = AskSavePath(saveFileName_);
+  // SaveDialog1: the chosen file (kept as the next proposal), or nothing; with
+  // `option`, its check box too.
+  std::optional<std::filesystem::path> Save(SaveDialogOption* option = nullptr) {
+    std::optional<std::filesystem::path> chosen = AskSavePath(saveFileName_, option);
     if (chosen) saveFileName_ = *chosen;
     return chosen;
   }
 
  protected:
-  virtual std::optional<std::filesystem::path> AskSavePath(
-      const std::filesystem::path& proposed) = 0;
+  virtual std::optional<std::filesystem::path> AskSavePath(const std::filesystem::path& proposed,
+                                                           SaveDialogOption* option) = 0;
 
  private:
   std::filesystem::path saveFileName_;
@@ -44,7 +52,8 @@ class QtFileDialogs : public FileDialogs {
   std::optional<std::filesystem::path> Open() override;
 
  protected:
-  std::optional<std::filesystem::path> AskSavePath(const std::filesystem::path& proposed) override;
+  std::optional<std::filesystem::path> AskSavePath(const std::filesystem::path& proposed,
+                                                   SaveDialogOption* option) override;
 
  private:
   QWidget* owner_;

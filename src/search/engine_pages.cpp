@@ -71,6 +71,14 @@ void EnginePages::w1StatusTextChange(Browser& browser, std::string_view text) {
   Guarded("w1StatusTextChange", [&] { services_.status.ShowBrowserStatus(browser.Tag(), text); });
 }
 
+void EnginePages::SetKeyword(int n, std::string keyword) {
+  if (n >= 1 && n <= SearchEngineTable::kEngineCount) keywords_[n] = std::move(keyword);
+}
+
+const std::string& EnginePages::Keyword(int n) const {
+  return keywords_[n >= 1 && n <= SearchEngineTable::kEngineCount ? n : 0];
+}
+
 EnginePageState EnginePages::State(int n) const {
   return n >= 1 && n <= SearchEngineTable::kEngineCount ? states_[n - 1] : EnginePageState::Results;
 }

@@ -37,6 +37,11 @@ class EnginePages : public QObject {
   // page is no verification page (those are not harvested).
   void AddDocumentCompleteHandler(DocumentCompleteHandler handler);
 
+  // The keyword of the last search sent to engine n (GBK); its pages, the
+  // following ones included, came from that search.
+  void SetKeyword(int n, std::string keyword);
+  const std::string& Keyword(int n) const;
+
   // What engine n's browser shows now (results when it has shown nothing yet).
   EnginePageState State(int n) const;
   // Whether engine n waits for the user to pass its verification page: page
@@ -56,6 +61,7 @@ class EnginePages : public QObject {
   std::array<Browser*, SearchEngineTable::kEngineCount> browsers_{};
   std::vector<DocumentCompleteHandler> documentCompleteHandlers_;
   std::array<EnginePageState, SearchEngineTable::kEngineCount> states_;
+  std::array<std::string, SearchEngineTable::kEngineCount + 1> keywords_;  // [0]: none
 };
 
 }  // namespace sarvex

@@ -43,7 +43,10 @@ void SearchController::RunSearch(bool searchAll) {
     top_.SetPageButtonsVisible(true);
     for (const EngineNavigation& step :
          PlanEngineSearch(engines_, keyword, switches_.EngineStates(), searchAll)) {
-      if (Browser* browser = pages_.EngineBrowser(step.engine)) browser->Navigate(step.address);
+      if (Browser* browser = pages_.EngineBrowser(step.engine)) {
+        pages_.SetKeyword(step.engine, keyword);
+        browser->Navigate(step.address);
+      }
     }
   });
 }

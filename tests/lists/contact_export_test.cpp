@@ -75,6 +75,19 @@ TEST(ContactsToCsv, FormulaStartsAreTextAndQuotesAreDoubled) {
   }
 }
 
+// The source column comes last, keeps an address's commas and is escaped like
+// any other cell; without sources the file is as before.
+TEST(ContactsToCsv, SourceColumnLastWithAddressesWhole) {
+  const std::vector<ContactRecord> rows = {Row({"a,b"}), Row({"c"})};
+  const std::vector<std::string> sources = {Gbk("引擎2 百度 | http://x/?a=1,2"), "=cmd\"x"};
+  const std::string tail = ",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\"";
+  EXPECT_EQ(ContactsToCsv({"h"}, rows, &sources),
+            "h," + Gbk("来源") + "\r\n\"ab\"" + tail + ",\"" + Gbk("引擎2 百度 | http://x/?a=1,2") +
+                "\"\r\n\"c\"" + tail + ",\"'=cmd\"\"x\"\r\n");
+  const std::vector<std::string> tooFew = {"x"};
+  EXPECT_THROW(ContactsToCsv({"h"}, rows, &tooFew), std::invalid_argument);
+}
+
 TEST(ContactExport, FileIsReplacedWhole) {
   test::ScratchDir dir;
   const auto file = dir / std::string(kCsvExportFileName);

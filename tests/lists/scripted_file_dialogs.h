@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "lists/file_dialogs.h"
@@ -20,12 +21,18 @@ class ScriptedFileDialogs : public FileDialogs {
   std::optional<std::filesystem::path> openAnswer;  // nothing: cancelled
   std::optional<std::filesystem::path> saveAnswer;  // nothing: cancelled
   std::vector<std::filesystem::path> proposed;      // what each save showed
+  std::vector<SaveDialogOption> optionsShown;       // each save's check box as shown
+  bool optionAnswer = false;                        // the check box as the user leaves it
   int opens = 0;
 
  protected:
-  std::optional<std::filesystem::path> AskSavePath(
-      const std::filesystem::path& proposedName) override {
+  std::optional<std::filesystem::path> AskSavePath(const std::filesystem::path& proposedName,
+                                                   SaveDialogOption* option) override {
     proposed.push_back(proposedName);
+    if (option) {
+      optionsShown.push_back(*option);
+      if (saveAnswer) option->checked = optionAnswer;
+    }
     return saveAnswer;
   }
 };
