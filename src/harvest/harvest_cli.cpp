@@ -158,6 +158,12 @@ HarvestCommandResult ParseHarvestCommand(const std::vector<std::string>& args) {
          c.csvFile = v;
          return {};
        }},
+      {"--jsonl",
+       [&](const std::string& v) -> std::string {
+         if (v.empty()) return "--jsonl needs a file name, or - for standard output";
+         c.jsonlFile = v;
+         return {};
+       }},
   };
 
   bool flagsEnded = false;
@@ -194,6 +200,9 @@ HarvestCommandResult ParseHarvestCommand(const std::vector<std::string>& args) {
 
   if (c.help) return {c, {}};
   if (c.inputs.empty()) return {std::nullopt, "no address or file given"};
+  if (c.csvFile == "-" && c.jsonlFile == "-") {
+    return {std::nullopt, "--csv - and --jsonl - cannot both use standard output"};
+  }
   if (c.crawl) {
     if (c.maxPages == 0) return {std::nullopt, "--crawl needs --max-pages N"};
     if (c.inputs.size() != 1) return {std::nullopt, "--crawl takes one start address"};
@@ -260,6 +269,10 @@ Output:
   --gbk                    write the lines to standard output as GBK
   --csv FILE               write the contact records to FILE as the "csv" export
                            does (GBK); "-" writes them to standard output
+  --jsonl FILE             append one JSON object per line of text for each record
+                           and each line harvested, with where it came from (the
+                           page, the engine, the time; UTF-8); "-" writes them to
+                           standard output in place of the plain lines
   --timeout SECONDS        wait this long for each page (default 30)
   --verbose                let the browser engine's own messages through
   --help                   this text

@@ -17,10 +17,13 @@ struct HarvestCommand {
   HarvestOptions options;
   int engineTag = 0;  // which engine's marker cuts contact blocks
   bool crawl = false;
-  int maxPages = 0;         // with crawl: required, at least 1
-  CrawlFilters filters;     // with crawl: the four words and the link-text word
-  std::string outputFile;   // lines appended here (GBK, CR LF) instead of standard output
-  std::string csvFile;      // contacts as the export's CSV; "-" for standard output
+  int maxPages = 0;        // with crawl: required, at least 1
+  CrawlFilters filters;    // with crawl: the four words and the link-text word
+  std::string outputFile;  // lines appended here (GBK, CR LF) instead of standard output
+  std::string csvFile;     // contacts as the export's CSV; "-" for standard output
+  // Records and lines with their sources as JSON lines (appended); "-" for
+  // standard output, which then gets no plain lines.
+  std::string jsonlFile;
   bool gbkOutput = false;   // lines on standard output as GBK instead of UTF-8
   int timeoutSeconds = 30;  // for each page to load
   int maxSeconds = 0;       // with crawl: stop starting pages after this long; 0: no bound

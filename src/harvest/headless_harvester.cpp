@@ -4,15 +4,19 @@
 #include <QEventLoop>
 #include <QTimer>
 #include <QWidget>
+#include <cerrno>
+#include <cstring>
 #include <deque>
 #include <exception>
 #include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include "app/app_paths.h"
 #include "browser/browser_factory.h"
 #include "common/codepage.h"
 #include "harvest/deep_crawl.h"
+#include "harvest/harvest_json.h"
 #include "harvest/harvest_output.h"
 #include "harvest/harvest_sink.h"
 #include "harvest/page_files.h"
@@ -20,6 +24,7 @@
 #include "lists/contact_export.h"
 #include "lists/contact_list.h"
 #include "search/result_page_layouts.h"
+#include "search/search_engine_table.h"
 
 namespace sarvex {
 namespace {
@@ -51,19 +56,27 @@ class HeadlessHarvester::State {
   PrivateRunFolder folder{"sarvex-harvest-"};
   PageFiles files{folder.Path()};
   ContactList contacts;
-  std::deque<HarvestJob> jobs;
+  struct PageJob {
+    HarvestJob job;
+    HarvestSource source;  // the page whose file the job reads
+  };
+  std::deque<PageJob> jobs;
+  std::ofstream jsonl;  // open with --jsonl FILE
   bool outputFailed = false;
   int loaded = 0;
 };
 
+// What one page yields, with the page as its source.
 class HeadlessHarvester::Sink : public HarvestSink {
  public:
-  explicit Sink(HeadlessHarvester& owner) : owner_(owner) {}
+  Sink(HeadlessHarvester& owner, HarvestSource source)
+      : owner_(owner), source_(std::move(source)) {}
 
   void EmitLine(std::string line) override {
     State& s = *owner_.state_;
     const HarvestCommand& c = owner_.command_;
     if (s.outputFailed) return;
+    if (!c.jsonlFile.empty()) owner_.WriteJson(LineJson(line, source_));
     if (!c.outputFile.empty()) {
       if (const FileResult written = AppendHarvestLine(c.outputFile, line); !written) {
         owner_.err_ << Prefix() << "cannot write the lines: " << written.error << '\n';
@@ -71,15 +84,18 @@ class HeadlessHarvester::Sink : public HarvestSink {
       }
       return;
     }
+    if (c.jsonlFile == "-") return;
     owner_.out_ << (c.gbkOutput ? line : GbkToUtf8(line)) << '\n';
   }
-  void StartJob(const HarvestJob& job) override { owner_.state_->jobs.push_back(job); }
+  void StartJob(const HarvestJob& job) override { owner_.state_->jobs.push_back({job, source_}); }
   void AddContact(ContactRecord record) override {
-    owner_.state_->contacts.Append(std::move(record));
+    if (!owner_.command_.jsonlFile.empty()) owner_.WriteJson(ContactJson(record, source_));
+    owner_.state_->contacts.Append(std::move(record), &source_);
   }
 
  private:
   HeadlessHarvester& owner_;
+  const HarvestSource source_;
 };
 
 HeadlessHarvester::HeadlessHarvester(HarvestCommand command, BrowserFactory& browsers,
@@ -158,13 +174,37 @@ bool HeadlessHarvester::Load(const std::string& input, int timeoutMs, const Page
 }
 
 void HeadlessHarvester::RunJobs() {
-  Sink sink(*this);
   while (!state_->jobs.empty()) {
-    const HarvestJob job = state_->jobs.front();
+    const State::PageJob job = std::move(state_->jobs.front());
     state_->jobs.pop_front();
-    if (std::optional<std::vector<std::string>> found = RunHarvestJob(job)) {
+    if (std::optional<std::vector<std::string>> found = RunHarvestJob(job.job)) {
+      Sink sink(*this, job.source);
       for (std::string& line : *found) sink.EmitLine(std::move(line));
     }
+  }
+}
+
+HarvestSource HeadlessHarvester::SourceOf(const PageSnapshot& page) const {
+  HarvestSource source;
+  source.address = page.address;
+  source.time = HarvestTimeNow();
+  if (command_.crawl) {
+    source.kind = HarvestSourceKind::Crawl;
+  } else if (const SearchEngine* engine = SearchEngineTable::Default().Engine(command_.engineTag)) {
+    source.kind = HarvestSourceKind::Engine;
+    source.engineTag = command_.engineTag;
+    source.engineCaption = engine->caption;
+  }
+  return source;
+}
+
+void HeadlessHarvester::WriteJson(const std::string& json) {
+  if (state_->outputFailed) return;
+  std::ostream& to = command_.jsonlFile == "-" ? out_ : state_->jsonl;
+  to << json << '\n';
+  if (!to) {
+    err_ << Prefix() << "cannot write " << command_.jsonlFile << '\n';
+    state_->outputFailed = true;
   }
 }
 
@@ -181,7 +221,7 @@ bool HeadlessHarvester::WriteContacts() {
 }
 
 bool HeadlessHarvester::OutputsWritable() {
-  for (const std::string* file : {&command_.outputFile, &command_.csvFile}) {
+  for (const std::string* file : {&command_.outputFile, &command_.csvFile, &command_.jsonlFile}) {
     if (file->empty() || *file == "-") continue;
     if (const std::string problem = OutputProblem(*file); !problem.empty()) {
       err_ << Prefix() << "cannot write " << *file << ": " << problem << '\n';
@@ -192,7 +232,6 @@ bool HeadlessHarvester::OutputsWritable() {
 }
 
 void HeadlessHarvester::Crawl() {
-  Sink sink(*this);
   CrawlLists lists;
   QElapsedTimer clock;
   clock.start();
@@ -211,6 +250,7 @@ void HeadlessHarvester::Crawl() {
     }
     std::optional<std::string> following;
     const bool loaded = Load(*next, static_cast<int>(timeoutMs), [&](const PageSnapshot& page) {
+      Sink sink(*this, SourceOf(page));
       following =
           CrawlStep(page, command_.options, command_.filters, true, state_->files, sink, lists);
     });
@@ -231,6 +271,14 @@ int HeadlessHarvester::Run() {
     err_ << Prefix() << "cannot make a folder for the page files: " << error.what() << '\n';
     return 1;
   }
+  if (!command_.jsonlFile.empty() && command_.jsonlFile != "-") {
+    state_->jsonl.open(command_.jsonlFile, std::ios::binary | std::ios::app);
+    if (!state_->jsonl) {
+      err_ << Prefix() << "cannot write " << command_.jsonlFile << ": " << std::strerror(errno)
+           << '\n';
+      return 1;
+    }
+  }
   host_ = new QWidget;
   // Laid out as on a screen: a page laid out in a box of no width breaks its
   // text at every character, and a big page then runs the engine out of memory.
@@ -247,11 +295,11 @@ int HeadlessHarvester::Run() {
   if (command_.crawl) {
     Crawl();
   } else {
-    Sink sink(*this);
     for (const std::string& input : command_.inputs) {
       if (state_->outputFailed) break;
       const bool loaded =
           Load(input, command_.timeoutSeconds * 1000, [&](const PageSnapshot& page) {
+            Sink sink(*this, SourceOf(page));
             HarvestResultPage(page, command_.engineTag, command_.options, state_->files, sink);
           });
       if (loaded) RunJobs();
@@ -260,6 +308,13 @@ int HeadlessHarvester::Run() {
   out_.flush();
   const bool contactsWritten = WriteContacts();
   out_.flush();
+  if (state_->jsonl.is_open()) {
+    state_->jsonl.close();
+    if (!state_->jsonl && !state_->outputFailed) {
+      err_ << Prefix() << "cannot write " << command_.jsonlFile << '\n';
+      state_->outputFailed = true;
+    }
+  }
   if (state_->loaded == 0) {
     err_ << Prefix() << "no page could be loaded\n";
     return 1;

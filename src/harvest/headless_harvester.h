@@ -12,6 +12,7 @@
 #include <string>
 
 #include "browser/browser.h"
+#include "contacts/harvest_source.h"
 #include "harvest/harvest_cli.h"
 
 class QWidget;
@@ -45,6 +46,10 @@ class HeadlessHarvester : public QObject {
   // Whether the output and CSV files may be written; the reason told otherwise.
   bool OutputsWritable();
   bool WriteContacts();
+  // Where a loaded page came from: the crawl, --engine-tag's engine, or a page.
+  HarvestSource SourceOf(const PageSnapshot& page) const;
+  // One JSON line to --jsonl's file or standard output.
+  void WriteJson(const std::string& json);
 
   HarvestCommand command_;
   BrowserFactory& browsers_;

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
 #include <QProcess>
 #include <QTcpServer>
 #include <algorithm>
@@ -333,6 +336,58 @@ TEST(HarvestTool, BadCommandLinesAndPagesThatCannotBeLoaded) {
   run = Harvest({"--links", Page("crawl_b.html")});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, "");
+}
+
+// --jsonl: each line and each record is one JSON object a JSON reader takes,
+// with its page as the source; the plain lines still go to standard output.
+TEST(HarvestTool, JsonLinesCarryEachRecordAndLineWithItsSource) {
+  FixtureServer server;
+  ScratchDir dir;
+  const std::string jsonl = (dir / "out.jsonl").string();
+  const std::string address = server.Address("/s?fixture=harvest_contacts");
+  const ToolRun run =
+      Harvest({"--engine-tag", "2", "--links", "--mail", "--contacts", "--jsonl", jsonl, address});
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::vector<std::string> lines;
+  ASSERT_TRUE(ReadLineFile(jsonl, lines));
+  std::vector<std::string> texts, companies;
+  for (const std::string& line : lines) {
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(line), &error);
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << line;
+    const QJsonObject object = document.object();
+    const QJsonObject source = object["source"].toObject();
+    EXPECT_EQ(source["kind"].toString(), "engine") << line;
+    EXPECT_EQ(source["engine"].toInt(), 2);
+    EXPECT_EQ(source["engineCaption"].toString(), "baidu");
+    EXPECT_EQ(source["address"].toString().toStdString(), address);
+    EXPECT_TRUE(source["time"].toString().endsWith('Z')) << line;
+    if (object["kind"].toString() == "line") {
+      texts.push_back(object["text"].toString().toStdString());
+    } else {
+      ASSERT_EQ(object["kind"].toString(), "contact") << line;
+      EXPECT_EQ(object.size(), 12) << line;  // kind, ten fields, source
+      companies.push_back(object["company"].toString().toStdString());
+    }
+  }
+  // The JSON has every plain line, in order.
+  std::string plain;
+  for (const std::string& text : texts) plain += text + "\n";
+  EXPECT_EQ(plain, run.out);
+  EXPECT_EQ(companies, (std::vector<std::string>{"杭州某某机械", "宁波某某"}));
+
+  // With "-" the JSON takes standard output's place; a crawled page is the crawl's.
+  const ToolRun crawl = Harvest({"--crawl", "--max-pages", "1", "--digits", "--jsonl", "-",
+                                 server.Address("/site?fixture=crawl_index")});
+  ASSERT_EQ(crawl.status, 0) << crawl.err;
+  const QJsonObject first =
+      QJsonDocument::fromJson(QByteArray::fromStdString(crawl.out.substr(0, crawl.out.find('\n'))))
+          .object();
+  EXPECT_EQ(first["text"].toString(), "0571-55556666");
+  EXPECT_EQ(first["source"].toObject()["kind"].toString(), "crawl");
+  EXPECT_EQ(first["source"].toObject().contains("engine"), false);
+
+  EXPECT_EQ(Harvest({"--csv", "-", "--jsonl", "-", address}).status, 2);
 }
 
 }  // namespace
