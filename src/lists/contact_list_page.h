@@ -20,6 +20,7 @@ class QTableView;
 
 namespace sarvex {
 
+class ContactJournal;
 class ContactList;
 class ContactListModel;
 class FileDialogs;
@@ -47,6 +48,9 @@ class ContactListPage : public QWidget {
   // OpenDialog1 and SaveDialog1, shared with the other result page.
   void SetFileDialogs(FileDialogs& dialogs) { dialogs_ = &dialogs; }
 
+  // The journal "载入上次的结果" loads from (the list's own); none at start.
+  void SetJournal(ContactJournal* journal) { journal_ = journal; }
+
   ContactList& List() const { return list_; }
   QTableView* View() const { return view_; }
 
@@ -65,6 +69,7 @@ class ContactListPage : public QWidget {
   void N4Click();  // "删除公司名称只有两个字的"
   void N5Click();  // "删除公司电话为空的"
   void N6Click();  // "去公司名重复的"
+  void N8Click();  // "载入上次的结果"
   void suiButton7Click();
   void suiButton10Click();  // "去重复"
   void suiButton11Click();  // "过滤"
@@ -91,6 +96,7 @@ class ContactListPage : public QWidget {
   ContactList& list_;
   FileDialogs* dialogs_;
   MessageService& messages_;
+  ContactJournal* journal_ = nullptr;
   ContactListModel* model_ = nullptr;
   QTableView* view_ = nullptr;
   QMenu* menu_ = nullptr;
