@@ -6,34 +6,10 @@
 #include <thread>
 
 #include "common/codepage.h"
+#include "common/sqlite_statement.h"
 
 namespace sarvex {
 namespace {
-
-// A prepared statement finalised when it goes out of scope.
-class Statement {
- public:
-  Statement(sqlite3* db, const char* sql) { sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr); }
-  ~Statement() { sqlite3_finalize(stmt_); }
-  Statement(const Statement&) = delete;
-  Statement& operator=(const Statement&) = delete;
-  explicit operator bool() const { return stmt_ != nullptr; }
-  sqlite3_stmt* get() const { return stmt_; }
-  void BindText(int index, const std::string& text) {
-    sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
-  }
-  void BindBytes(int index, std::string_view bytes) {
-    if (bytes.empty()) {
-      sqlite3_bind_zeroblob(stmt_, index, 0);  // an empty value, not a missing one
-    } else {
-      sqlite3_bind_blob(stmt_, index, bytes.data(), static_cast<int>(bytes.size()),
-                        SQLITE_TRANSIENT);
-    }
-  }
-
- private:
-  sqlite3_stmt* stmt_ = nullptr;
-};
 
 bool Exec(sqlite3* db, const char* sql) {
   return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
@@ -137,16 +113,14 @@ std::string SettingsStore::Open() const {
 
 std::string SettingsStore::Read(const Key& key, std::string& value) const {
   if (std::string reason = Open(); !reason.empty()) return reason;
-  Statement read(db_, "SELECT value FROM setting WHERE key_path = ?1 AND name = ?2");
+  SqliteStatement read(db_, "SELECT value FROM setting WHERE key_path = ?1 AND name = ?2");
   if (!read) return sqlite3_errmsg(db_);
   read.BindText(1, key.first);
   read.BindText(2, key.second);
   const int rc = StepPatiently(read.get(), lockDeadline_);
   if (rc == SQLITE_DONE) return {};
   if (rc != SQLITE_ROW) return sqlite3_errstr(rc);
-  const auto* bytes = static_cast<const char*>(sqlite3_column_blob(read.get(), 0));
-  const int size = sqlite3_column_bytes(read.get(), 0);
-  if (bytes) value.assign(bytes, static_cast<std::size_t>(size));
+  value = read.Bytes(0);
   return {};
 }
 
@@ -155,9 +129,9 @@ std::string SettingsStore::WriteWithUnsaved() {
   // IMMEDIATE takes the write lock up front, so two programs writing at once
   // wait for each other instead of failing half-way.
   if (!ExecPatiently(db_, "BEGIN IMMEDIATE", lockDeadline_)) return sqlite3_errmsg(db_);
-  Statement write(db_,
-                  "INSERT INTO setting (key_path, name, value) VALUES (?1, ?2, ?3)"
-                  " ON CONFLICT (key_path, name) DO UPDATE SET value = excluded.value");
+  SqliteStatement write(db_,
+                        "INSERT INTO setting (key_path, name, value) VALUES (?1, ?2, ?3)"
+                        " ON CONFLICT (key_path, name) DO UPDATE SET value = excluded.value");
   int rc = write ? SQLITE_DONE : sqlite3_errcode(db_);
   for (auto it = unsaved_.begin(); rc == SQLITE_DONE && it != unsaved_.end(); ++it) {
     sqlite3_reset(write.get());

@@ -7,6 +7,7 @@
 
 #include "app/error_guard.h"
 #include "app/main_window.h"
+#include "app/message_service.h"
 #include "app/status_panel_bar.h"
 #include "browser/browser.h"
 #include "browser/browser_factory.h"
@@ -15,6 +16,7 @@
 #include "harvest/harvest_job_runner.h"
 #include "harvest/harvest_settings_section.h"
 #include "harvest/page_harvester.h"
+#include "lists/contact_journal.h"
 #include "lists/contact_list_page.h"
 #include "lists/file_dialogs.h"
 #include "lists/text_list_page.h"
@@ -85,6 +87,31 @@ HarvestRegion::HarvestRegion(TFMain& window)
   };
   // Lines of jobs still running are bound for the list or "data.txt": wait for them.
   window.AddCloseStep([this] { jobs_->Finish(); });
+  StartJournal(services);
+}
+
+// Every row of the contact list is kept in the data folder as it comes; a
+// journal that cannot keep them says so, and harvesting goes on without it.
+void HarvestRegion::StartJournal(const WindowServices& services) {
+  journal_ = std::make_unique<ContactJournal>(
+      services.paths.dataFolder / kContactJournalFileName,
+      [this, &services](const std::string& reason) {
+        // Told on the journal's thread, shown on the window's.
+        QMetaObject::invokeMethod(
+            this,
+            [&services, reason] {
+              Guarded("contact journal", [&] {
+                const std::string text =
+                    Gbk("联系方式无法随时保存, 程序意外退出时将会丢失: ") + Utf8ToGbk(reason);
+                services.status.SetPanelText(0, text);
+                services.messages.Warn(text);
+              });
+            },
+            Qt::QueuedConnection);
+      });
+  contacts_.SetJournal(journal_.get());
+  contactPage_->SetJournal(journal_.get());
+  window_.AddCloseStep([this] { journal_->Flush(); });
 }
 
 HarvestRegion::~HarvestRegion() = default;

@@ -22,6 +22,7 @@ class QTabWidget;
 namespace sarvex {
 
 class Browser;
+class ContactJournal;
 class ContactListPage;
 class DeepCrawlPage;
 class FileDialogs;
@@ -30,6 +31,7 @@ class HarvestSettingsSection;
 class TextListPage;
 class TFMain;
 struct PageSnapshot;
+struct WindowServices;
 
 class HarvestRegion : public QObject {
   Q_OBJECT
@@ -48,6 +50,7 @@ class HarvestRegion : public QObject {
   TextListPage& TextList() const { return *textList_; }
   ContactListPage& ContactPage() const { return *contactPage_; }
   ContactList& Contacts() { return contacts_; }
+  ContactJournal& Journal() { return *journal_; }  // the contact list's, in the data folder
   HarvestSettingsSection& Options() const { return *options_; }
   DeepCrawlPage& Crawl() const { return *crawl_; }
   Browser& TestBrowser() const { return *testBrowser_; }  // CppWebBrowser2
@@ -67,9 +70,11 @@ class HarvestRegion : public QObject {
   // Where a page of an engine browser or of the test browser came from.
   HarvestSource ResultPageSource(const Browser& sender, const PageSnapshot& page) const;
   static HarvestSource CrawlSource(const PageSnapshot& page);
+  void StartJournal(const WindowServices& services);
 
   TFMain& window_;
   ContactList contacts_;
+  std::unique_ptr<ContactJournal> journal_;  // after the list: it stops first
   PageFiles files_;
   std::unique_ptr<FileDialogs> screenDialogs_;
   QTabWidget* resultPages_ = nullptr;

@@ -18,6 +18,7 @@
 #include "app/message_service.h"
 #include "common/codepage.h"
 #include "common/qt_text.h"
+#include "lists/contact_journal.h"
 #include "lists/contact_list.h"
 #include "lists/contact_list_model.h"
 #include "lists/file_dialogs.h"
@@ -164,6 +165,7 @@ void ContactListPage::BuildMenu() {
       {"N5", "删除公司电话为空的", &ContactListPage::N5Click},
       {"N6", "去公司名重复的", &ContactListPage::N6Click},
       {"N7", "打开来源网页", &ContactListPage::N7Click},
+      {"N8", "载入上次的结果", &ContactListPage::N8Click},
   };
   for (const auto& item : items) {
     QAction* action = menu_->addAction(QString::fromUtf8(item.caption));
@@ -232,6 +234,22 @@ void ContactListPage::N5Click() {
 void ContactListPage::N6Click() {
   Guarded("N6Click", [&] { list_.RemoveSameCompanyNames(); });
 }
+void ContactListPage::N8Click() {
+  Guarded("N8Click", [&] {
+    if (!journal_) return;
+    const ContactJournal::Loaded loaded = journal_->LoadLastRun(list_);
+    const std::string title = Gbk("载入上次的结果");
+    if (!loaded.failure.empty()) {
+      messages_.Tell(MessageIcon::kWarning, title, Gbk("载入失败: ") + Utf8ToGbk(loaded.failure));
+    } else if (loaded.rows == 0) {
+      messages_.Tell(MessageIcon::kInformation, title, Gbk("没有上次的结果."));
+    } else {
+      messages_.Tell(MessageIcon::kInformation, title,
+                     Gbk("已载入上次的结果 ") + std::to_string(loaded.rows) + Gbk(" 条."));
+    }
+  });
+}
+
 void ContactListPage::suiButton10Click() {
   Guarded("suiButton10Click", [&] { list_.RemoveDuplicateRows(); });
 }

@@ -22,6 +22,7 @@ class QTableView;
 
 namespace sarvex {
 
+class ContactJournal;
 class ContactList;
 class ContactListModel;
 class MessageService;
@@ -48,6 +49,9 @@ class ContactListPage : public QWidget {
   // OpenDialog1 and SaveDialog1, shared with the other result page.
   void SetFileDialogs(FileDialogs& dialogs) { dialogs_ = &dialogs; }
 
+  // The journal "载入上次的结果" loads from (the list's own); none at start.
+  void SetJournal(ContactJournal* journal) { journal_ = journal; }
+
   ContactList& List() const { return list_; }
   QTableView* View() const { return view_; }
 
@@ -69,6 +73,7 @@ class ContactListPage : public QWidget {
   void N5Click();  // "删除公司电话为空的"
   void N6Click();  // "去公司名重复的"
   void N7Click();  // "打开来源网页"
+  void N8Click();  // "载入上次的结果"
   void suiButton7Click();
   void suiButton10Click();  // "去重复"
   void suiButton11Click();  // "过滤"
@@ -97,6 +102,7 @@ class ContactListPage : public QWidget {
   ContactList& list_;
   FileDialogs* dialogs_;
   MessageService& messages_;
+  ContactJournal* journal_ = nullptr;
   ContactListModel* model_ = nullptr;
   QTableView* view_ = nullptr;
   QMenu* menu_ = nullptr;

@@ -16,6 +16,7 @@
 #include "common/codepage.h"
 #include "common/line_file.h"
 #include "common/qt_text.h"
+#include "lists/contact_journal.h"
 #include "lists/contact_list.h"
 #include "lists/contact_list_page.h"
 #include "lists/scripted_file_dialogs.h"
@@ -94,6 +95,52 @@ TEST_F(ContactListPageTest, ControlsCaptionsColumnsAndMenu) {
     ASSERT_NE(action, nullptr) << name;
     EXPECT_EQ(action->text(), QString::fromUtf8(caption));
   }
+}
+
+// "载入上次的结果" brings back the rows of the run before and says how many; a
+// second time there are none left; a journal it cannot read says why.
+TEST_F(ContactListPageTest, LoadLastResultsSaysHowManyRowsCameBack) {
+  QAction* load = Find<QMenu>("PopupMenu2")->findChild<QAction*>("N8");
+  ASSERT_NE(load, nullptr);
+  EXPECT_EQ(load->text(), QString::fromUtf8("载入上次的结果"));
+  test::ScratchDir dir;
+  {
+    ContactList earlier;
+    ContactJournal journal(dir / "contacts.db", nullptr);
+    earlier.SetJournal(&journal);
+    earlier.Append(Row("乙公司"));
+    earlier.Append(Row("甲公司"));
+  }
+  ASSERT_TRUE(WriteFileAtomic(dir / "bad.db", std::string(4096, 'x')));
+  ContactJournal journal(dir / "contacts.db", nullptr);
+  ContactJournal unreadable(dir / "bad.db", nullptr);
+  list.Append(Row("丙公司"));
+  const std::vector<std::string> all = {"丙公司", "甲公司", "乙公司"};
+  const struct {
+    ContactJournal* journal;
+    MessageIcon icon;
+    std::string text;
+  } clicks[] = {
+      {&journal, MessageIcon::kInformation, Gbk("已载入上次的结果 2 条.")},
+      {&journal, MessageIcon::kInformation, Gbk("没有上次的结果.")},
+      {&unreadable, MessageIcon::kWarning,
+       Gbk("载入失败: ") + Utf8ToGbk((dir / "bad.db").string()) + ": "},
+  };
+  for (const auto& click : clicks) {
+    SCOPED_TRACE(click.text);
+    list.SetJournal(click.journal);
+    page.SetJournal(click.journal);
+    messages = {};
+    load->trigger();
+    EXPECT_EQ(Companies(), all);
+    EXPECT_EQ(View()->model()->rowCount(), 3);
+    ASSERT_EQ(messages.informed.size(), 1u);
+    EXPECT_EQ(messages.informed[0].substr(0, click.text.size()), click.text);
+    EXPECT_EQ(messages.informedIcons[0], click.icon);
+    EXPECT_EQ(messages.informedTitles[0], Gbk("载入上次的结果"));
+  }
+  list.SetJournal(nullptr);
+  page.SetJournal(nullptr);
 }
 
 TEST_F(ContactListPageTest, RowsShowAndSortByTheClickedHeader) {

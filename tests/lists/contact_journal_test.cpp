@@ -1,0 +1,311 @@
+#include "lists/contact_journal.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "common/codepage.h"
+#include "common/line_file.h"
+#include "support/file_size_limit.h"
+#include "support/fixtures.h"
+
+namespace sarvex {
+namespace {
+
+namespace fs = std::filesystem;
+
+ContactRecord Rec(const std::string& company, const std::string& phone,
+                  const std::string& email = "") {
+  ContactRecord r;
+  r.Company = Gbk(company);
+  r.Phone = phone;
+  r.Email = email;
+  return r;
+}
+
+HarvestSource Source(HarvestSourceKind kind, const std::string& address, int tag = 0) {
+  HarvestSource s;
+  s.kind = kind;
+  s.engineTag = tag;
+  s.engineCaption = tag ? Gbk("百度") : "";
+  s.address = address;
+  s.keyword = Gbk("手机 配件");
+  s.time = 1'700'000'000 + tag;
+  return s;
+}
+
+// A row as the list shows it, with every byte of its fields and of its source.
+std::string RowText(const ContactRecord& record, const HarvestSource* source) {
+  std::string text;
+  for (int f = 0; f < ContactRecord::kFieldCount; ++f) text += record.Field(f) + '\x1f';
+  if (source) {
+    text += std::to_string(static_cast<int>(source->kind)) + '|' +
+            std::to_string(source->engineTag) + '|' + source->engineCaption + '|' +
+            source->address + '|' + source->keyword + '|' + std::to_string(source->time);
+  }
+  return text;
+}
+
+std::vector<std::string> Shown(const ContactList& list) {
+  std::vector<std::string> rows;
+  for (std::size_t i = 0; i < list.Size(); ++i)
+    rows.push_back(RowText(list.At(i), list.SourceOf(i)));
+  std::sort(rows.begin(), rows.end());
+  return rows;
+}
+
+// One start of the program: a contact list with its journal, and the failures
+// the journal reported.
+class Start {
+ public:
+  explicit Start(const fs::path& file)
+      : journal_(std::make_unique<ContactJournal>(file, [this](const std::string& reason) {
+          std::lock_guard lock(mutex_);
+          failures_.push_back(reason);
+        })) {
+    list.SetJournal(journal_.get());
+  }
+  ~Start() { list.SetJournal(nullptr); }
+
+  ContactJournal& Journal() { return *journal_; }
+  std::size_t Load() {
+    const ContactJournal::Loaded loaded = journal_->LoadLastRun(list);
+    EXPECT_EQ(loaded.failure, "");
+    return loaded.rows;
+  }
+  std::vector<std::string> Failures() {
+    journal_->Flush();
+    std::lock_guard lock(mutex_);
+    return failures_;
+  }
+
+  ContactList list;
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::string> failures_;
+  std::unique_ptr<ContactJournal> journal_;
+};
+
+// Rows of three pages and one without a source; repeated rows, a row without
+// a company name, and fields holding every kind of byte.
+void Harvest(ContactList& list) {
+  const HarvestSource engine = Source(HarvestSourceKind::Engine, "http://e2.test/s?wd=x", 2);
+  const HarvestSource crawl = Source(HarvestSourceKind::Crawl, Gbk("http://c.test/目录/"));
+  const HarvestSource test = Source(HarvestSourceKind::TestAddress, "file:///tmp/p.html");
+  list.Append(Rec("杭州甲公司", "0571-1111111", "a@jia.cn"), &engine);
+  list.Append(Rec("宁波乙公司", "0574-2222222"), &engine);
+  list.Append(Rec("杭州甲公司", "0571-1111111", "a@jia.cn"), &crawl);
+  list.Append(Rec("", "0571-3333333"), &crawl);
+  list.Append(Rec("温州丙公司", ""), &test);
+  ContactRecord bytes = Rec("x", std::string("01\0"
+                                             "2\xff",
+                                             5));
+  bytes.PersonInCharge = Gbk("王先生");
+  bytes.Homepage = "http://x.cn/?a=1&b='2'";
+  list.Append(bytes, nullptr);
+  list.Append(Rec("宁波乙公司", "0574-2222222"), &engine);  // the first page's source again
+}
+
+class ContactJournalTest : public ::testing::Test {
+ protected:
+  fs::path File() const { return dir / "data" / kContactJournalFileName; }
+
+  // SELECT count(*) ... straight from the file.
+  long long Count(const char* sql) const {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(File().c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+    const long long count = sqlite3_step(stmt) == SQLITE_ROW ? sqlite3_column_int64(stmt, 0) : -1;
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return count;
+  }
+
+  test::ScratchDir dir;
+};
+
+TEST_F(ContactJournalTest, RowsComeBackWithTheirSources) {
+  std::vector<std::string> harvested;
+  {
+    Start first(File());
+    Harvest(first.list);
+    harvested = Shown(first.list);
+    EXPECT_EQ(first.Failures(), std::vector<std::string>{});
+  }
+  {
+    Start second(File());
+    EXPECT_EQ(second.Load(), harvested.size());
+    EXPECT_EQ(Shown(second.list), harvested);
+    EXPECT_EQ(second.Load(), 0u) << "the rows were moved, not copied";
+    EXPECT_EQ(Shown(second.list), harvested);
+    // The loaded rows joined this run with their sources, beside a new one.
+    const HarvestSource later = Source(HarvestSourceKind::Engine, "http://e5.test/", 5);
+    second.list.Append(Rec("新公司", "1"), &later);
+    harvested = Shown(second.list);
+    EXPECT_EQ(second.Failures(), std::vector<std::string>{});
+  }
+  Start third(File());
+  EXPECT_EQ(third.Load(), harvested.size());
+  EXPECT_EQ(Shown(third.list), harvested);
+}
+
+// What comes back is what the list showed last, whichever commands changed it.
+TEST_F(ContactJournalTest, WhatComesBackIsWhatTheListLastShowed) {
+  const HarvestSource later = Source(HarvestSourceKind::Crawl, "http://later.test/");
+  const struct {
+    const char* name;
+    std::function<void(ContactList&)> change;
+  } cases[] = {
+      {"nothing", [](ContactList&) {}},
+      {"one row deleted", [](ContactList& l) { l.RemoveRow(2); }},
+      {"duplicates removed", [](ContactList& l) { l.RemoveDuplicateRows(); }},
+      {"same company names removed", [](ContactList& l) { l.RemoveSameCompanyNames(); }},
+      {"empty phones removed", [](ContactList& l) { l.RemoveEmptyPhones(); }},
+      {"empty company names removed", [](ContactList& l) { l.RemoveEmptyCompanyNames(); }},
+      {"filter keeps", [](ContactList& l) { l.FilterRows(Gbk("杭州"), "", true); }},
+      {"filter removes", [](ContactList& l) { l.FilterRows(Gbk("公司"), "0574", false); }},
+      {"sorted, then a row deleted",
+       [](ContactList& l) {
+         l.SortByColumn(2);
+         l.RemoveRow(0);
+       }},
+      {"cleared, then a new row",
+       [&](ContactList& l) {
+         l.Clear();
+         l.Append(Rec("后来公司", "9"), &later);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir / "data");
+    std::vector<std::string> shown;
+    {
+      Start first(File());
+      Harvest(first.list);
+      first.Journal().Flush();  // some changes written before, some after
+      c.change(first.list);
+      shown = Shown(first.list);
+    }
+    Start second(File());
+    EXPECT_EQ(second.Load(), shown.size());
+    EXPECT_EQ(Shown(second.list), shown);
+  }
+}
+
+TEST_F(ContactJournalTest, AClearedListLeavesNothingToLoad) {
+  {
+    Start first(File());
+    Harvest(first.list);
+    first.list.Clear();
+  }
+  Start second(File());
+  EXPECT_EQ(second.Load(), 0u);
+  EXPECT_EQ(Count("SELECT count(*) FROM run"), 1) << "only the running one";
+}
+
+// Each load takes the latest earlier run with rows; runs without rows are
+// removed at the next start; a taken run is gone from the file.
+TEST_F(ContactJournalTest, LoadingTakesEarlierRunsLatestFirst) {
+  {
+    Start a(File());
+    a.list.Append(Rec("甲一", "1"));
+    a.list.Append(Rec("甲二", "2"));
+  }
+  { Start b(File()); }
+  {
+    Start c(File());
+    c.list.Append(Rec("丙", "3"));
+  }
+  {
+    Start d(File());
+    d.Journal().Flush();
+    EXPECT_EQ(Count("SELECT count(*) FROM run"), 3) << "a, c and d; b had no rows";
+    EXPECT_EQ(d.Load(), 1u);
+    EXPECT_EQ(d.Load(), 2u);
+    EXPECT_EQ(d.Load(), 0u);
+    d.Journal().Flush();
+    EXPECT_EQ(Count("SELECT count(*) FROM run"), 1);
+    EXPECT_EQ(Count("SELECT count(*) FROM contact"), 3);
+    d.list.RemoveRow(0);
+  }
+  Start e(File());
+  EXPECT_EQ(e.Load(), 2u);
+  e.Journal().Flush();
+  EXPECT_EQ(Count("SELECT count(*) FROM contact"), 2);
+  EXPECT_EQ(Count("SELECT count(*) FROM run"), 1);
+}
+
+// Two programs on one file: neither removes the other's run, nor takes it
+// while the other one runs.
+TEST_F(ContactJournalTest, ARunWhoseProgramStillRunsIsLeftAlone) {
+  auto first = std::make_unique<Start>(File());
+  first->Journal().Flush();  // its run starts empty
+  Start second(File());
+  second.Journal().Flush();
+  first->list.Append(Rec("甲", "1"));
+  first->Journal().Flush();
+  EXPECT_EQ(second.Load(), 0u);
+  EXPECT_EQ(first->Failures(), std::vector<std::string>{});
+  first.reset();
+  EXPECT_EQ(second.Load(), 1u);
+  EXPECT_EQ(Shown(second.list), std::vector<std::string>{RowText(Rec("甲", "1"), nullptr)});
+}
+
+// A journal that cannot keep its file says so once, with the file's path, and
+// the list goes on without it.
+TEST_F(ContactJournalTest, AFileThatCannotBeKeptIsReportedOnceAndTheListGoesOn) {
+  const struct {
+    const char* name;
+    fs::path file;
+    std::string bytes;  // put there first, when not empty
+    bool diskFills;     // every file of the process stops growing once it is open
+  } cases[] = {
+      {"folder is a file", dir / "plain" / "contacts.db", "", false},
+      {"not a database", dir / "bad" / "contacts.db", std::string(8192, '\x5a'), false},
+      {"disk full", dir / "full" / "contacts.db", "", true},
+  };
+  std::ofstream(dir / "plain") << "x";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!c.bytes.empty()) {
+      fs::create_directories(c.file.parent_path());
+      ASSERT_TRUE(WriteFileAtomic(c.file, c.bytes));
+    }
+    Start start(c.file);
+    std::unique_ptr<test::FileSizeLimit> full;
+    if (c.diskFills) {
+      start.Journal().Flush();
+      full = std::make_unique<test::FileSizeLimit>(1);
+    }
+    for (int i = 0; i < 2000; ++i) start.list.Append(Rec("公司" + std::to_string(i), "1"));
+    start.Journal().Flush();
+    start.list.RemoveRow(0);
+    start.list.Clear();
+    start.list.Append(Rec("后来", "2"));
+    const ContactJournal::Loaded loaded = start.Journal().LoadLastRun(start.list);
+    full.reset();
+    const std::vector<std::string> failures = start.Failures();
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0].rfind(c.file.string() + ": ", 0), 0u) << failures[0];
+    EXPECT_EQ(loaded.failure, failures[0]);
+    EXPECT_EQ(loaded.rows, 0u);
+    EXPECT_EQ(start.list.Size(), 1u);
+    if (!c.bytes.empty()) {
+      std::string kept;
+      ASSERT_TRUE(ReadWholeFile(c.file, kept));
+      EXPECT_EQ(kept, c.bytes) << "a file it cannot read is left as it was";
+    }
+  }
+}
+
+}  // namespace
+}  // namespace sarvex
