@@ -6,6 +6,7 @@
 #include <unicode/ustring.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <exception>
 #include <memory>
@@ -81,6 +82,115 @@ void DecodeFoldedGbk(std::string_view gbk, std::vector<UChar>& out, std::vector<
   out.resize(U_SUCCESS(status) ? i + static_cast<std::size_t>(folded) : i);
 }
 
+// Collation keys of lines of printable ASCII and TAB, the bulk of harvested
+// lists, made without ICU. Each such character, folded, is one collation
+// element with common secondary and tertiary weights, so the key of a line is
+// its characters' primary bytes followed by what ICU writes after the primary
+// level for a line of that many characters. Both parts are taken from ICU's own
+// keys, and the table is used only if it gives ICU's keys for probe lines.
+class AsciiKeyTable {
+ public:
+  static constexpr std::size_t kMaxLength = 512;
+
+  // nullptr when ICU lays out keys in another way.
+  static const AsciiKeyTable* Get() {
+    static const std::unique_ptr<AsciiKeyTable> table = Build();
+    return table.get();
+  }
+
+  // The key of `line` into `key`; false when the line has another byte or is
+  // longer than kMaxLength.
+  bool MakeKey(std::string_view line, std::vector<std::uint8_t>& key) const {
+    if (line.size() > kMaxLength) return false;
+    const std::vector<std::uint8_t>& rest = afterPrimaries_[line.size()];
+    key.resize(4 * line.size() + rest.size());
+    std::uint8_t* out = key.data();
+    for (const char c : line) {
+      const Weight& w = primary_[static_cast<unsigned char>(c) & 0x7F];
+      if (static_cast<unsigned char>(c) >= 0x80 || w.length == 0) return false;
+      std::memcpy(out, w.bytes, sizeof w.bytes);  // all four: the next weight writes over the rest
+      out += w.length;
+    }
+    out = std::copy(rest.begin(), rest.end(), out);
+    key.resize(static_cast<std::size_t>(out - key.data()));
+    return true;
+  }
+
+ private:
+  struct Weight {
+    std::uint8_t bytes[4] = {};
+    std::uint8_t length = 0;  // 0: not in the table
+  };
+
+  static constexpr std::uint8_t kLevelSeparator = 0x01;
+
+  static std::size_t PrimaryLength(const std::vector<std::uint8_t>& key) {
+    return static_cast<std::size_t>(std::find(key.begin(), key.end(), kLevelSeparator) -
+                                    key.begin());
+  }
+
+  static std::vector<std::uint8_t> IcuKey(std::string_view ascii) {
+    std::vector<UChar> text(ascii.begin(), ascii.end());
+    for (UChar& c : text) c = (c >= 'A' && c <= 'Z') ? static_cast<UChar>(c - 'A' + 'a') : c;
+    std::vector<std::uint8_t> key(4 * ascii.size() + 64);
+    const int32_t n =
+        ucol_getSortKey(ListCollator(), text.data(), static_cast<int32_t>(text.size()), key.data(),
+                        static_cast<int32_t>(key.size()));
+    key.resize(n > 0 && static_cast<std::size_t>(n) <= key.size() ? static_cast<std::size_t>(n)
+                                                                  : 0);
+    return key;
+  }
+
+  static std::unique_ptr<AsciiKeyTable> Build() {
+    auto table = std::make_unique<AsciiKeyTable>();
+    // What follows the primary bytes of a line of n 'a's. The primary level ends
+    // at the first level separator.
+    const std::size_t aPrimary = PrimaryLength(IcuKey("a"));
+    table->afterPrimaries_.resize(kMaxLength + 1);
+    for (std::size_t n = 0; n <= kMaxLength; ++n) {
+      const std::vector<std::uint8_t> key = IcuKey(std::string(n, 'a'));
+      if (key.size() < n * aPrimary) return nullptr;
+      table->afterPrimaries_[n].assign(key.begin() + static_cast<std::ptrdiff_t>(n * aPrimary),
+                                       key.end());
+    }
+    const std::vector<std::uint8_t>& one = table->afterPrimaries_[1];
+    for (int c = 0x09; c < 0x7F; ++c) {
+      if (c != 0x09 && c < 0x20) continue;  // control characters weigh nothing
+      const std::vector<std::uint8_t> key = IcuKey(std::string(1, static_cast<char>(c)));
+      // One element with common weights: after its primary, as a single 'a'.
+      const std::size_t length = PrimaryLength(key);
+      if (length == 0 || length > 4 ||
+          !std::equal(key.begin() + static_cast<std::ptrdiff_t>(length), key.end(), one.begin(),
+                      one.end())) {
+        continue;
+      }
+      Weight& w = table->primary_[c];
+      w.length = static_cast<std::uint8_t>(length);
+      std::copy(key.begin(), key.begin() + static_cast<std::ptrdiff_t>(length), w.bytes);
+    }
+    // Lines mixing every kind of weight, each as long as the table goes.
+    std::string all;
+    for (int c = 0x20; c < 0x7F; ++c) all += static_cast<char>(c);
+    const std::string probes[] = {"",
+                                  "\t",
+                                  "Http://WWW.Example.com/a?b=1&c=2#x",
+                                  "sales@qq.com",
+                                  "+86 (0571) 8888-7777",
+                                  all,
+                                  all + "\t" + all,
+                                  std::string(kMaxLength, 'z'),
+                                  std::string(kMaxLength, '/')};
+    std::vector<std::uint8_t> made;
+    for (const std::string& probe : probes) {
+      if (!table->MakeKey(probe, made) || made != IcuKey(probe)) return nullptr;
+    }
+    return table;
+  }
+
+  std::array<Weight, 128> primary_{};
+  std::vector<std::vector<std::uint8_t>> afterPrimaries_;  // by line length
+};
+
 // A line's place in the sort. `head` holds 8 bytes of the key from the depth the
 // sort has reached, so most comparisons touch no key bytes.
 struct Ranked {
@@ -105,19 +215,29 @@ bool EndsInHead(std::uint64_t head) { return (head & 0xFF) == 0; }
 void MakeKeys(const std::vector<std::string>& lines, std::size_t first, std::size_t last,
               std::vector<Ranked>& entries, ByteArena& arena, bool pump) {
   const UCollator* collator = ListCollator();
+  const AsciiKeyTable* ascii = AsciiKeyTable::Get();
   std::vector<UChar> text, scratch;
-  std::vector<std::uint8_t> key(256);
+  std::vector<std::uint8_t> key(256), asciiKey;
   for (std::size_t i = first; i < last; ++i) {
-    DecodeFoldedGbk(lines[i], text, scratch);
-    int32_t n = ucol_getSortKey(collator, text.data(), static_cast<int32_t>(text.size()),
-                                key.data(), static_cast<int32_t>(key.size()));
-    if (n > static_cast<int32_t>(key.size())) {
-      key.resize(static_cast<std::size_t>(n));
-      n = ucol_getSortKey(collator, text.data(), static_cast<int32_t>(text.size()), key.data(), n);
+    const std::uint8_t* made = nullptr;
+    int32_t n = 0;
+    if (ascii && ascii->MakeKey(lines[i], asciiKey)) {
+      made = asciiKey.data();
+      n = static_cast<int32_t>(asciiKey.size());
+    } else {
+      DecodeFoldedGbk(lines[i], text, scratch);
+      n = ucol_getSortKey(collator, text.data(), static_cast<int32_t>(text.size()), key.data(),
+                          static_cast<int32_t>(key.size()));
+      if (n > static_cast<int32_t>(key.size())) {
+        key.resize(static_cast<std::size_t>(n));
+        n = ucol_getSortKey(collator, text.data(), static_cast<int32_t>(text.size()), key.data(),
+                            n);
+      }
+      made = key.data();
     }
     // Sort keys stay where they are put, so entries can point into the arena.
     auto* stored = reinterpret_cast<std::uint8_t*>(arena.Allocate(static_cast<std::size_t>(n)));
-    std::memcpy(stored, key.data(), static_cast<std::size_t>(n));
+    std::memcpy(stored, made, static_cast<std::size_t>(n));
     Ranked& r = entries[i];
     r = {0, stored, static_cast<std::uint32_t>(n), static_cast<std::uint32_t>(i)};
     r.head = HeadAt(r, 0);
