@@ -30,6 +30,9 @@ struct PageSnapshot {
   // (SetResultBlockSelectors), outermost matches only, in document order.
   std::vector<std::string> resultBlocks;
   bool resultBlockSelectorsInvalid = false;  // the engine could not read the selectors
+  // The server's status when it answered with an error (400 and up) and a page
+  // of its own; 0 otherwise.
+  int httpStatus = 0;
 };
 
 // Why a navigation gave no document.

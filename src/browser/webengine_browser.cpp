@@ -95,7 +95,9 @@ void WebEngineBrowser::MakeView() {
         if (info.isErrorPage()) {
           LoadFailed(PageFailure::Unreachable, LoadErrorText(info));
         } else {
-          LoadFinished();
+          LoadFinished(info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain
+                           ? info.errorCode()
+                           : 0);
         }
         break;
       case QWebEngineLoadingInfo::LoadStoppedStatus:
@@ -154,7 +156,7 @@ void WebEngineBrowser::SetLocalPagesReachWeb(bool allow) {
     page_->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, allow);
 }
 
-void WebEngineBrowser::LoadFinished() {
+void WebEngineBrowser::LoadFinished(int httpStatus) {
   std::weak_ptr<char> alive = lifetime_;
   RaiseStatusText(QStringLiteral("完成"));
   if (alive.expired()) return;  // a status handler destroyed this browser
@@ -169,14 +171,16 @@ void WebEngineBrowser::LoadFinished() {
                            if (!alive.expired() && load == loads_) answer(value);
                          });
   };
-  SnapshotReader::Read(run, hideScrollBars_, FromGbk(ResultBlockSelectors()), snapshotSizes_,
-                       [this](std::optional<PageSnapshot> page, const QString& problem) {
-                         if (page) {
-                           DocumentRead(std::make_shared<const PageSnapshot>(std::move(*page)));
-                         } else {
-                           LoadFailed(PageFailure::Unreadable, problem);
-                         }
-                       });
+  SnapshotReader::Read(
+      run, hideScrollBars_, FromGbk(ResultBlockSelectors()), snapshotSizes_,
+      [this, httpStatus](std::optional<PageSnapshot> page, const QString& problem) {
+        if (page) {
+          page->httpStatus = httpStatus;
+          DocumentRead(std::make_shared<const PageSnapshot>(std::move(*page)));
+        } else {
+          LoadFailed(PageFailure::Unreadable, problem);
+        }
+      });
 }
 
 void WebEngineBrowser::LoadFailed(PageFailure failure, const QString& reason) {

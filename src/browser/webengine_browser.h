@@ -43,7 +43,8 @@ class WebEngineBrowser : public QWidget, public Browser {
 
  private:
   void MakeView();
-  void LoadFinished();
+  // Reads the document; `httpStatus` is the server's error status, if any.
+  void LoadFinished(int httpStatus = 0);
   void LoadFailed(PageFailure failure, const QString& reason);
   void DocumentRead(std::shared_ptr<const PageSnapshot> page);
   void RaiseStatusText(const QString& text);

@@ -32,6 +32,8 @@ bool AsksForVerification(const PageSnapshot& page, int engine) {
 
 EnginePageState ClassifyEnginePage(const PageSnapshot& page, int engine,
                                    std::string_view nextPageText) {
+  // A server's error page holds no results, whatever it says.
+  if (page.httpStatus >= 400) return EnginePageState::LoadFailed;
   if (AsksForVerification(page, engine)) return EnginePageState::VerificationNeeded;
   static const std::string snapshotMarker = Utf8ToGbk(kSnapshotMarkerUtf8);
   if (!page.resultBlocks.empty() || Contains(page.bodyText, snapshotMarker)) {

@@ -15,7 +15,8 @@ enum class EnginePageState { Loading, Results, NoResults, VerificationNeeded, Lo
 
 // The state of a page engine n completed. `nextPageText` is the engine's link
 // text for the next page (GBK): a page with such a link, a result block or the
-// result marker has results.
+// result marker has results. The server's own error page (HTTP 400 and up) is
+// a failed load.
 EnginePageState ClassifyEnginePage(const PageSnapshot& page, int engine,
                                    std::string_view nextPageText);
 

@@ -8,6 +8,7 @@
 #include "app/status_panel_bar.h"
 #include "app/window_services.h"
 #include "browser/browser_factory.h"
+#include "common/codepage.h"
 #include "common/qt_text.h"
 #include "search/result_page_layouts.h"
 
@@ -98,16 +99,21 @@ void EnginePages::SetState(int n, EnginePageState state) {
 void EnginePages::w1DocumentComplete(Browser& browser, const PageSnapshot& page) {
   // A search of all engines loads hidden pages too; each shows up as it arrives.
   Guarded("w1DocumentComplete", [&] { SetPageVisible(browser.Tag(), true); });
-  bool verification = false;
+  bool harvest = true;
   Guarded("w1DocumentComplete", [&] {
     const SearchEngine* engine = services_.engines.Engine(browser.Tag());
     const EnginePageState state =
         ClassifyEnginePage(page, browser.Tag(), engine ? engine->pageTurn.next : std::string());
     SetState(browser.Tag(), state);
-    verification = state == EnginePageState::VerificationNeeded;
+    if (state == EnginePageState::LoadFailed) {
+      services_.status.ShowBrowserStatus(
+          browser.Tag(), Gbk("无法打开网页：HTTP ") + std::to_string(page.httpStatus));
+    }
+    // Neither a page asking the user to prove they are a person nor the
+    // server's error page holds results.
+    harvest = state != EnginePageState::VerificationNeeded && state != EnginePageState::LoadFailed;
   });
-  // A page asking the user to prove they are a person holds no results.
-  if (verification) return;
+  if (!harvest) return;
   // By index: a handler may add another while pending events run inside it.
   for (std::size_t i = 0; i < documentCompleteHandlers_.size(); ++i) {
     const DocumentCompleteHandler handler = documentCompleteHandlers_[i];

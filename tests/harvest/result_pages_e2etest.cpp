@@ -201,6 +201,10 @@ TEST_F(ResultPagesTest, EngineTabsShowTheStateOfTheirPages) {
   server_->RouteHtml("^/s\\?wd=empty$",
                      QByteArray::fromStdString(
                          Gbk("<html><body><p>抱歉，没有找到相关的网页。</p></body></html>")));
+  server_->RouteHtml("^/s\\?wd=broken$",
+                     QByteArray::fromStdString(Gbk("<html><body>")) + contacts +
+                         QByteArray::fromStdString(Gbk("<p>快照</p></body></html>")),
+                     500);
   server_->Route("^/s\\?wd=solved$", "results_baidu");
   Open();
   auto* tabs = Find<QTabWidget>("suiPageControl1");
@@ -224,6 +228,11 @@ TEST_F(ResultPagesTest, EngineTabsShowTheStateOfTheirPages) {
   SearchAlone(2, "empty");
   EXPECT_EQ(caption(), Gbk("baidu ○"));
   EXPECT_EQ(panel(), Gbk("没有结果"));
+
+  SearchAlone(2, "broken");  // the server's own error page, with contacts on it
+  EXPECT_EQ(caption(), Gbk("baidu ×"));
+  EXPECT_EQ(panel(), Gbk("无法打开网页：HTTP 500"));
+  EXPECT_EQ(Rows().size(), 0u);
 
   SearchAlone(2, "solved");
   EXPECT_EQ(caption(), "baidu");

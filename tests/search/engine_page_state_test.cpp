@@ -16,6 +16,7 @@ TEST(EnginePageState, PagesAreToldByTheirMarks) {
     std::vector<PageLink> links;
     std::vector<std::string> blocks;
     EnginePageState state;
+    int httpStatus = 0;
   };
   const std::string next = Gbk("下一页");
   const std::vector<PageLink> nextLink = {{"http://e.test/s?pn=10", Gbk("下一页>")}};
@@ -101,6 +102,16 @@ TEST(EnginePageState, PagesAreToldByTheirMarks) {
        nextLink,
        {},
        EnginePageState::Results},
+      // The server's own error page, however much it looks like results.
+      {"an error page of the server",
+       2,
+       "http://e.test/s?wd=a",
+       Gbk("结果 快照"),
+       nextLink,
+       {"r1", "r2"},
+       EnginePageState::LoadFailed,
+       500},
+      {"a page not found", 5, "http://e.test/p", "", {}, {}, EnginePageState::LoadFailed, 404},
   };
   for (const Case& c : cases) {
     PageSnapshot page;
@@ -108,6 +119,7 @@ TEST(EnginePageState, PagesAreToldByTheirMarks) {
     page.bodyText = c.text;
     page.links = c.links;
     page.resultBlocks = c.blocks;
+    page.httpStatus = c.httpStatus;
     EXPECT_EQ(ClassifyEnginePage(page, c.engine, next), c.state) << c.name;
   }
 }

@@ -106,8 +106,10 @@ void FixtureServer::Route(std::string_view pattern, std::string_view pageName) {
            {});
 }
 
-void FixtureServer::RouteHtml(std::string_view pattern, const QByteArray& gbkHtml) {
-  Exchange("POST", "/__routes?pattern=" + QUrl::toPercentEncoding(QString::fromUtf8(pattern)),
+void FixtureServer::RouteHtml(std::string_view pattern, const QByteArray& gbkHtml, int status) {
+  Exchange("POST",
+           "/__routes?pattern=" + QUrl::toPercentEncoding(QString::fromUtf8(pattern)) +
+               "&status=" + QByteArray::number(status),
            gbkHtml);
 }
 

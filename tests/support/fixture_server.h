@@ -42,8 +42,8 @@ class FixtureServer {
   // Requests whose path and query match `pattern` (a Python regular expression,
   // searched) get tests/fixtures/pages/<pageName>.html; the latest route wins.
   void Route(std::string_view pattern, std::string_view pageName);
-  // The same with the page's bytes given (GBK HTML).
-  void RouteHtml(std::string_view pattern, const QByteArray& gbkHtml);
+  // The same with the page's bytes given (GBK HTML), sent with the HTTP status.
+  void RouteHtml(std::string_view pattern, const QByteArray& gbkHtml, int status = 200);
 
  private:
   // One request to the server, answered with the body of its reply; throws

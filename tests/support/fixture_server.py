@@ -160,12 +160,13 @@ class Handler(BaseHTTPRequestHandler):
                 self.send(400, str(e).encode("utf-8"), "text/plain")
                 return
             name = values["page"][0] if "page" in values else None
+            status = int(values["status"][0]) if "status" in values else 200
             page = fixture_page(name) if name else body
             if page is None:
                 self.send(404, b"no such page", "text/plain")
                 return
             with requests_lock:
-                routes.insert(0, (pattern, page, content_type(name)))
+                routes.insert(0, (pattern, page, content_type(name), status))
             self.send(200, b"")
         else:
             self.send(404, b"", "text/plain")
@@ -183,7 +184,7 @@ class Handler(BaseHTTPRequestHandler):
                              "body": body.decode("latin-1")})
             route = next((r for r in routes if r[0].search(self.path)), None)
         if route is not None:
-            self.send(200, route[1], route[2])
+            self.send(route[3], route[1], route[2])
             return
         name = query_values(self.path).get("fixture")
         page = fixture_page(name) if name else None
