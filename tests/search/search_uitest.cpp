@@ -235,17 +235,28 @@ TEST_F(SearchTest, DoubleClickTakesTheEntryWithoutSearching) {
 
 TEST_F(SearchTest, SuggestionListHidesAfterTwoSecondsUnlessThePointerRestsOnIt) {
   Open({"abc"});
-  Type("a");
   auto* list = h.Find<QListWidget>("ListBox1");
   auto* timer = h.Find<QTimer>("Timer1");
-  QTest::mouseMove(list->viewport(), QPoint(10, 5));
-  EXPECT_FALSE(timer->isActive());
-  QTest::qWait(2300);
-  EXPECT_TRUE(Visible("ListBox1"));
-  Type("ab");  // a change switches the timer on again
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !Visible("ListBox1"); }, 3000));
+  Type("a");
+  ASSERT_TRUE(timer->isActive());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !Visible("ListBox1"); }, 3 * timer->interval()));
   EXPECT_FALSE(Visible("suiButton3"));
   EXPECT_FALSE(timer->isActive());
+
+  Type("ab");  // a change shows the list and switches the timer on again
+  ASSERT_TRUE(Visible("ListBox1"));
+  // Run out after the list's timer would have, coarse timers being late by up to 5%.
+  QTimer pastTheHold;
+  pastTheHold.setTimerType(Qt::PreciseTimer);
+  pastTheHold.setSingleShot(true);
+  pastTheHold.start(timer->interval() + timer->interval() / 10);
+  // A move to where the pointer already is makes no event, so come from elsewhere.
+  QTest::mouseMove(h.Find<QWidget>("theKey"), QPoint(5, 5));
+  QTest::mouseMove(list->viewport(), QPoint(10, 5));
+  EXPECT_FALSE(timer->isActive());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !pastTheHold.isActive(); }, 3 * timer->interval()));
+  EXPECT_TRUE(Visible("ListBox1"));
+  EXPECT_TRUE(Visible("suiButton3"));
 }
 
 TEST_F(SearchTest, SearchHidesTheSuggestions) {
