@@ -16,6 +16,7 @@
 #include "common/line_file.h"
 #include "search/search_dispatch.h"
 #include "search/top_panel.h"
+#include "support/timer_wait.h"
 
 namespace sarvex::test {
 namespace {
@@ -245,16 +246,11 @@ TEST_F(SearchTest, SuggestionListHidesAfterTwoSecondsUnlessThePointerRestsOnIt) 
 
   Type("ab");  // a change shows the list and switches the timer on again
   ASSERT_TRUE(Visible("ListBox1"));
-  // Run out after the list's timer would have, coarse timers being late by up to 5%.
-  QTimer pastTheHold;
-  pastTheHold.setTimerType(Qt::PreciseTimer);
-  pastTheHold.setSingleShot(true);
-  pastTheHold.start(timer->interval() + timer->interval() / 10);
   // A move to where the pointer already is makes no event, so come from elsewhere.
   QTest::mouseMove(h.Find<QWidget>("theKey"), QPoint(5, 5));
   QTest::mouseMove(list->viewport(), QPoint(10, 5));
   EXPECT_FALSE(timer->isActive());
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !pastTheHold.isActive(); }, 3 * timer->interval()));
+  WaitPastInterval(*timer);
   EXPECT_TRUE(Visible("ListBox1"));
   EXPECT_TRUE(Visible("suiButton3"));
 }
