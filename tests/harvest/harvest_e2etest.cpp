@@ -114,17 +114,18 @@ TEST_F(HarvestEndToEndTest, ACrawlVisitsEachPageOnceAndStopsWhenTheQueueRunsOut)
   auto visitedLines = [&] { return SplitLines(ToGbk(visited->toPlainText())); };
   // Four pages, each listed when taken from the queue and when it completes.
   ASSERT_TRUE(WaitUntil([&] { return visitedLines().size() >= 7; }, kLoadMs));
-  // Nothing more comes once the queue is empty.
-  WaitUntil([] { return false; }, 2000);
   EXPECT_EQ(SplitLines(ToGbk(Find<QPlainTextEdit>("mUrl")->toPlainText())),
             std::vector<std::string>{});
-  std::vector<std::string> targets;
-  for (const RecordedRequest& request : server_->Requests()) {
-    targets.push_back(request.target.toStdString());
-  }
-  EXPECT_EQ(targets, (std::vector<std::string>{"/site?fixture=crawl_index", "/site?fixture=crawl_a",
-                                               "/site?fixture=crawl_b", "/site?fixture=crawl_c"}));
-  EXPECT_EQ(visitedLines().size(), 7u);
+  // Nothing more comes once the queue is empty: a page the user puts in the
+  // queue is the next one loaded, and the last.
+  server_->RouteHtml("^/end$", "<html><body>end</body></html>");
+  Find<QPlainTextEdit>("mUrl")->setPlainText(QString::fromStdString(server_->Address("/end")));
+  window_->Harvest().Crawl().Timer3Timer();
+  ASSERT_TRUE(WaitUntil([&] { return visitedLines().size() >= 9; }, kLoadMs));
+  EXPECT_EQ(Targets(), (std::vector<std::string>{"/site?fixture=crawl_index", "/site?fixture=crawl_a",
+                                                 "/site?fixture=crawl_b", "/site?fixture=crawl_c",
+                                                 "/end"}));
+  EXPECT_EQ(visitedLines().size(), 9u);
   // The start page's contact line was harvested as one block.
   EXPECT_EQ(window_->Harvest().Contacts().Size(), 1u);
 }
