@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QTcpServer>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
 #include <QTest>
@@ -375,10 +374,7 @@ TEST_F(WebEngineBrowserTest, ALocalFilePathNavigates) {
 }
 
 TEST_F(WebEngineBrowserTest, AnAddressThatCannotBeLoadedNeverCompletes) {
-  QTcpServer closed;
-  ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
-  const std::string refused = "http://127.0.0.1:" + std::to_string(closed.serverPort()) + "/";
-  closed.close();
+  const std::string refused = ClosedAddress() + "/";
   Reports reports;
   WebEngineBrowser* browser = MakeBrowser(reports);
   browser->Navigate(server_->Address("/?fixture=browser_links"));

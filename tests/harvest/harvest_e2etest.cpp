@@ -22,6 +22,7 @@
 #include "harvest/harvest_region.h"
 #include "lists/scripted_file_dialogs.h"
 #include "lists/text_list_page.h"
+#include "harvest/crawl_site.h"
 #include "support/fixture_server.h"
 
 namespace sarvex::test {
@@ -107,7 +108,7 @@ TEST_F(HarvestEndToEndTest, DirectToFileSendsTheLinesToDataTxtAndNothingToTheMem
 TEST_F(HarvestEndToEndTest, ACrawlVisitsEachPageOnceAndStopsWhenTheQueueRunsOut) {
   Find<QLineEdit>("k1")->setText("fixture=crawl");
   Find<QLineEdit>("eUrl")->setText(
-      QString::fromStdString(server_->Address("/site?fixture=crawl_index")));
+      QString::fromStdString(server_->Address(kServedCrawlSiteOrder.front())));
   Tick("cbAll");
   Find<QPushButton>("suiButton6")->click();
   auto* visited = Find<QPlainTextEdit>("mOver");
@@ -122,9 +123,9 @@ TEST_F(HarvestEndToEndTest, ACrawlVisitsEachPageOnceAndStopsWhenTheQueueRunsOut)
   Find<QPlainTextEdit>("mUrl")->setPlainText(QString::fromStdString(server_->Address("/end")));
   window_->Harvest().Crawl().Timer3Timer();
   ASSERT_TRUE(WaitUntil([&] { return visitedLines().size() >= 9; }, kLoadMs));
-  EXPECT_EQ(Targets(), (std::vector<std::string>{"/site?fixture=crawl_index", "/site?fixture=crawl_a",
-                                                 "/site?fixture=crawl_b", "/site?fixture=crawl_c",
-                                                 "/end"}));
+  std::vector<std::string> loaded = kServedCrawlSiteOrder;
+  loaded.push_back("/end");
+  EXPECT_EQ(Targets(), loaded);
   EXPECT_EQ(visitedLines().size(), 9u);
   // The start page's contact line was harvested as one block.
   EXPECT_EQ(window_->Harvest().Contacts().Size(), 1u);
