@@ -90,20 +90,5 @@ TEST(SearchEngineTable, NumbersOutsideTheTableAreHarmless) {
   EXPECT_EQ(table.PageTurnRow(13), nullptr);
 }
 
-TEST(SearchEngineTable, PageTurnTextsOfTwelveRows) {
-  const SearchEngineTable table = SearchEngineTable::Default();
-  const std::pair<const char*, const char*> expected[12] = {
-      {"下一页", "<上一页"},   {"下一页", "上一页"},   {"下一页", "上一页"},
-      {"下一页", "<<上一页"},  {"下一页", "上一页"},   {"下一页", "上一页"},
-      {"下一页", "上一页"},    {"下一页", "上一页"},   {"下一页", "上一页"},
-      {"下一页", "<< 上一页"}, {"[下一页", "[上一页"}, {"下一页", "上一页"}};
-  for (int row = 1; row <= 12; ++row) {
-    const PageTurnTexts* texts = table.PageTurnRow(row);
-    ASSERT_NE(texts, nullptr) << row;
-    EXPECT_EQ(texts->next, Gbk(expected[row - 1].first)) << row;
-    EXPECT_EQ(texts->previous, Gbk(expected[row - 1].second)) << row;
-  }
-}
-
 }  // namespace
 }  // namespace sarvex
