@@ -4,9 +4,9 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QTest>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
-#include <QTest>
 #include <algorithm>
 #include <fstream>
 #include <memory>
@@ -313,9 +313,10 @@ TEST_F(WebEngineBrowserTest, SilentPagesOpenNoDialogsAndNoWindows) {
   browser->Navigate(after);
   ASSERT_TRUE(WaitUntil([&] { return reports.documents.back().address == after; }));
   EXPECT_EQ(Addresses(reports), (std::vector<std::string>{dialogs, after}));
-  EXPECT_EQ(std::count_if(reports.statusTexts.begin(), reports.statusTexts.end(),
-                          [](const std::string& text) { return text.starts_with(Gbk("正在打开")); }),
-            2);
+  EXPECT_EQ(
+      std::count_if(reports.statusTexts.begin(), reports.statusTexts.end(),
+                    [](const std::string& text) { return text.starts_with(Gbk("正在打开")); }),
+      2);
   EXPECT_FALSE(Requested("/popup"));
 }
 

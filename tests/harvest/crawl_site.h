@@ -21,8 +21,8 @@ inline const std::map<std::string, std::vector<PageLink>> kCrawlSite = {
     {"http://site.test/b", {{"http://site.test/c", ""}, {"http://elsewhere.test/", ""}}},
     {"http://site.test/c", {{"http://site.test/a", ""}, {"http://site.test/", ""}}},
 };
-inline const std::vector<std::string> kCrawlSiteOrder = {"http://site.test/", "http://site.test/a",
-                                                         "http://site.test/b", "http://site.test/c"};
+inline const std::vector<std::string> kCrawlSiteOrder = {
+    "http://site.test/", "http://site.test/a", "http://site.test/b", "http://site.test/c"};
 
 // The same shape as fixture pages (tests/fixtures/pages/crawl_*.html) for the
 // fixture server: the path and query of each page in order; the word is

@@ -18,12 +18,12 @@
 #include "common/event_pump.h"
 #include "common/line_file.h"
 #include "common/qt_text.h"
+#include "harvest/crawl_site.h"
 #include "harvest/deep_crawl_page.h"
 #include "harvest/harvest_job_runner.h"
 #include "harvest/harvest_region.h"
 #include "lists/scripted_file_dialogs.h"
 #include "lists/text_list_page.h"
-#include "harvest/crawl_site.h"
 #include "support/fixture_server.h"
 
 namespace sarvex::test {
@@ -136,9 +136,9 @@ TEST_F(HarvestEndToEndTest, ACrawlVisitsEachPageOnceAndStopsWhenTheQueueRunsOut)
 // are cut at the snapshot marker: two records, not one block.
 TEST_F(HarvestEndToEndTest, TheTestAddressIsHarvestedThroughTheEngine) {
   server_->RouteHtml("^/test-address$",
-                     QByteArray::fromStdString("<html><head><meta charset=\"gbk\"></head><body><pre>" +
-                                               LoadFixture("harvest_marker_snapshot.txt") +
-                                               "</pre></body></html>"));
+                     QByteArray::fromStdString(
+                         "<html><head><meta charset=\"gbk\"></head><body><pre>" +
+                         LoadFixture("harvest_marker_snapshot.txt") + "</pre></body></html>"));
   Find<QLineEdit>("urlLink")->setText(QString::fromStdString(server_->Address("/test-address")));
   Find<QPushButton>("suiButton7")->click();
   auto* view = Find<QTableView>("LVUsers");
@@ -160,7 +160,8 @@ TEST_F(HarvestEndToEndTest, APageCompletingDuringAHarvestIsHarvestedToo) {
     big += "<a href=\"" + expected.back() + "\">a</a> ";
   }
   server_->RouteHtml("^/s\\?wd=big$", QByteArray::fromStdString(big + "</body></html>"));
-  server_->RouteHtml("^/nested$", "<html><body><a href=\"http://nested.test/\">n</a></body></html>");
+  server_->RouteHtml("^/nested$",
+                     "<html><body><a href=\"http://nested.test/\">n</a></body></html>");
   expected.push_back("http://nested.test/");
   Tick("cbUrl");
   // The first time the harvest lets events run, a second engine loads its page

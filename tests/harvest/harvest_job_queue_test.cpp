@@ -131,7 +131,8 @@ TEST(HarvestJobQueue, ReportsTheRunningJobAndWhatWaits) {
   EXPECT_EQ(status.waiting, 1u);
   delivery.Release();
   queue.WaitIdle();
-  EXPECT_EQ(delivery.Finished(), (std::vector<std::filesystem::path>{dir / "a.tmp", dir / "b.tmp"}));
+  EXPECT_EQ(delivery.Finished(),
+            (std::vector<std::filesystem::path>{dir / "a.tmp", dir / "b.tmp"}));
   EXPECT_FALSE(queue.Current().running);
 }
 

@@ -132,16 +132,17 @@ TEST(HarvestTool, TheCrawlKeepsLetterCaseAndMatchesChineseWords) {
   run = Harvest({"--crawl", "--max-pages", "3", "--k1", "公司", "--k3", "广告", start});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(server.Targets(), (std::vector<std::string>{"/start?fixture=links_chinese",
-                                                       "/%E5%85%AC%E5%8F%B8/Products/Index.html",
-                                                       "/find?q=%B9%AB%CB%BE&Page=2"}));
+                                                        "/%E5%85%AC%E5%8F%B8/Products/Index.html",
+                                                        "/find?q=%B9%AB%CB%BE&Page=2"}));
 
   // The second include word, the second exclude word and the link-text word.
   server.ClearRequests();
   run = Harvest({"--crawl", "--max-pages", "5", "--k1", "", "--k2", "公司", "--k4", "find",
                  "--link-text", "公司", start});
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(server.Targets(), (std::vector<std::string>{"/start?fixture=links_chinese",
-                                                       "/%E5%85%AC%E5%8F%B8/Products/Index.html"}));
+  EXPECT_EQ(server.Targets(),
+            (std::vector<std::string>{"/start?fixture=links_chinese",
+                                      "/%E5%85%AC%E5%8F%B8/Products/Index.html"}));
 }
 
 TEST(HarvestTool, ACrawlOfDeadLinksEndsAtItsPageCount) {

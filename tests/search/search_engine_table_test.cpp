@@ -31,8 +31,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         EngineCase{1, "yahoo", "http://search.cn.yahoo.com/s?p=a b&c"},
         EngineCase{2, "baidu", "http://www.baidu.com/s?wd=a b&c"},
-        EngineCase{3, "google",
-                   "http://www.google.com.hk/search?q=a b&c&hl=zh-CN&meta=lr%3Dlang_zh-CN%7Clang_zh-TW"},
+        EngineCase{
+            3, "google",
+            "http://www.google.com.hk/search?q=a b&c&hl=zh-CN&meta=lr%3Dlang_zh-CN%7Clang_zh-TW"},
         EngineCase{4, "sogou", "http://www.sogou.com/web?query=a b&c"},
         EngineCase{5, "中搜", "http://p.zhongsou.com/p?w=a b&c"},
         EngineCase{6, "必应", "http://cn.bing.com/search?q=a+b%26c&form=QBRE&filt=all"},
