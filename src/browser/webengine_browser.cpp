@@ -171,15 +171,23 @@ void WebEngineBrowser::LoadFinished(int httpStatus) {
                            if (!alive.expired() && load == loads_) answer(value);
                          });
   };
+  // The last answer arrives inside a task of the engine's, which runs no other
+  // task of its own until it returns: handlers that harvest for long and let
+  // events run meanwhile would hold every other page still. They run once the
+  // answer has returned.
   SnapshotReader::Read(
       run, hideScrollBars_, FromGbk(ResultBlockSelectors()), snapshotSizes_,
-      [this, httpStatus](std::optional<PageSnapshot> page, const QString& problem) {
-        if (page) {
-          page->httpStatus = httpStatus;
-          DocumentRead(std::make_shared<const PageSnapshot>(std::move(*page)));
-        } else {
-          LoadFailed(PageFailure::Unreadable, problem);
-        }
+      [this, alive, load, httpStatus](std::optional<PageSnapshot> page, const QString& problem) {
+        auto deliver = [this, alive, load, httpStatus, page = std::move(page), problem]() mutable {
+          if (alive.expired() || load != loads_) return;
+          if (page) {
+            page->httpStatus = httpStatus;
+            DocumentRead(std::make_shared<const PageSnapshot>(std::move(*page)));
+          } else {
+            LoadFailed(PageFailure::Unreadable, problem);
+          }
+        };
+        QMetaObject::invokeMethod(this, std::move(deliver), Qt::QueuedConnection);
       });
 }
 

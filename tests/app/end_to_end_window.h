@@ -57,13 +57,7 @@ class EndToEndWindowTest : public ::testing::Test {
   }
 
   // The path and query of every request the server received, in order.
-  static std::vector<std::string> Targets() {
-    std::vector<std::string> targets;
-    for (const RecordedRequest& request : server_->Requests()) {
-      targets.push_back(request.target.toStdString());
-    }
-    return targets;
-  }
+  static std::vector<std::string> Targets() { return server_->Targets(); }
 
   static inline FixtureServer* server_ = nullptr;
   static inline WebEngineBrowserFactory* browsers_ = nullptr;

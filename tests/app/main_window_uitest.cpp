@@ -92,10 +92,12 @@ TEST(MainWindowTest, HasTheNamedControlsWithTheirCaptions) {
   EXPECT_EQ(lower->currentIndex(), 0);
   EXPECT_EQ(lower->tabPosition(), QTabWidget::South);
   EXPECT_EQ(lower->widget(0)->objectName(), "suiTabSheet14");
-  EXPECT_EQ(Caption(lower, "suiTabSheet14"), QString::fromUtf8("常用"));
-  EXPECT_EQ(Caption(lower, "suiTabSheet17"), QString::fromUtf8("图片"));
+  const char* lowerCaptions[] = {"常用", "mp3歌曲", "歌词", "图片", "视频", "电影",     "词典翻译",
+                                 "地图", "新闻",    "软件", "杂项", "商贸", "问吧说吧", "自定义"};
+  for (int i = 0; i < 14; ++i) {
+    EXPECT_EQ(lower->tabText(i), QString::fromUtf8(lowerCaptions[i])) << i;
+  }
   EXPECT_EQ(lower->widget(13)->objectName(), "suiTabSheet27");
-  EXPECT_EQ(Caption(lower, "suiTabSheet27"), QString::fromUtf8("自定义"));
 
   for (int n = 1; n <= 12; ++n) {
     auto* box = h.Find<QCheckBox>(("s" + std::to_string(n)).c_str());

@@ -4,8 +4,10 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QTcpServer>
 #include <QTest>
+#include <QWebEngineNewWindowRequest>
+#include <QWebEnginePage>
+#include <algorithm>
 #include <fstream>
 #include <memory>
 
@@ -89,6 +91,12 @@ class WebEngineBrowserTest : public ::testing::Test {
       if (request.target.startsWith(prefix)) targets.push_back(request.target);
     }
     return targets;
+  }
+
+  static std::vector<std::string> Addresses(const Reports& reports) {
+    std::vector<std::string> addresses;
+    for (const PageSnapshot& document : reports.documents) addresses.push_back(document.address);
+    return addresses;
   }
 
   static FixtureServer* server_;
@@ -213,14 +221,15 @@ TEST_F(WebEngineBrowserTest, DocumentCompleteFiresOncePerPageLoadFramesIncluded)
     return !reports.documents.empty() && Requested("/inner?fixture=browser_links") &&
            Requested("/inner2?fixture=browser_links");
   }));
-  QTest::qWait(300);
-  EXPECT_EQ(reports.documents.size(), 1u);
-
-  browser->Navigate(server_->Address("/second?fixture=browser_links"));
-  ASSERT_TRUE(WaitUntil([&] { return reports.documents.size() == 2; }));
-  QTest::qWait(300);
-  EXPECT_EQ(reports.documents.size(), 2u);
-  EXPECT_EQ(reports.documents[1].address, server_->Address("/second?fixture=browser_links"));
+  // A report the frames still owed would come before the next page's.
+  const std::vector<std::string> pages = {server_->Address("/frames?fixture=browser_frames"),
+                                          server_->Address("/second?fixture=browser_links"),
+                                          server_->Address("/third?fixture=browser_links")};
+  for (std::size_t next = 1; next < pages.size(); ++next) {
+    browser->Navigate(pages[next]);
+    ASSERT_TRUE(WaitUntil([&] { return reports.documents.back().address == pages[next]; }));
+  }
+  EXPECT_EQ(Addresses(reports), pages);
 }
 
 TEST_F(WebEngineBrowserTest, ALoadReplacedBeforeItCompletesIsNotReported) {
@@ -229,9 +238,12 @@ TEST_F(WebEngineBrowserTest, ALoadReplacedBeforeItCompletesIsNotReported) {
   browser->Navigate(server_->Address("/first?fixture=browser_links"));
   browser->Navigate(server_->Address("/second?fixture=browser_links"));
   ASSERT_TRUE(WaitUntil([&] { return !reports.documents.empty(); }));
-  QTest::qWait(300);
-  ASSERT_EQ(reports.documents.size(), 1u);
-  EXPECT_EQ(reports.documents[0].address, server_->Address("/second?fixture=browser_links"));
+  // A late report of the first would come before the next page's.
+  const std::string third = server_->Address("/third?fixture=browser_links");
+  browser->Navigate(third);
+  ASSERT_TRUE(WaitUntil([&] { return reports.documents.back().address == third; }));
+  EXPECT_EQ(Addresses(reports),
+            (std::vector<std::string>{server_->Address("/second?fixture=browser_links"), third}));
 }
 
 struct ClickCase {
@@ -282,8 +294,12 @@ TEST_F(WebEngineBrowserTest, SilentPagesOpenNoDialogsAndNoWindows) {
   WebEngineBrowser* browser = MakeBrowser(reports);
   browser->SetSilent(true);
   EXPECT_TRUE(browser->Silent());
-  browser->Navigate(server_->Address("/dialogs?fixture=browser_dialogs"));
-  ASSERT_TRUE(WaitUntil([&] { return !reports.documents.empty(); }));
+  const std::string dialogs = server_->Address("/dialogs?fixture=browser_dialogs");
+  browser->Navigate(dialogs);
+  int popups = 0;
+  QObject::connect(browser->findChild<QWebEnginePage*>(), &QWebEnginePage::newWindowRequested,
+                   browser, [&popups] { ++popups; });
+  ASSERT_TRUE(WaitUntil([&] { return !reports.documents.empty() && popups == 1; }));
   // The script ran on past its alert, was told "no" and got no answer.
   EXPECT_TRUE(Requested("/after-dialogs?confirm=false&prompt=null"));
   EXPECT_EQ(reports.documents[0].bodyText, Gbk("对话框之后"));
@@ -291,10 +307,17 @@ TEST_F(WebEngineBrowserTest, SilentPagesOpenNoDialogsAndNoWindows) {
     EXPECT_FALSE(widget->isVisible() && qobject_cast<QDialog*>(widget))
         << widget->metaObject()->className();
   }
-  // The pop-up the script asked for is not followed.
-  QTest::qWait(500);
+  // The pop-up the script asked for is not followed: no load starts before the
+  // next page's.
+  const std::string after = server_->Address("/after?fixture=browser_links");
+  browser->Navigate(after);
+  ASSERT_TRUE(WaitUntil([&] { return reports.documents.back().address == after; }));
+  EXPECT_EQ(Addresses(reports), (std::vector<std::string>{dialogs, after}));
+  EXPECT_EQ(
+      std::count_if(reports.statusTexts.begin(), reports.statusTexts.end(),
+                    [](const std::string& text) { return text.starts_with(Gbk("正在打开")); }),
+      2);
   EXPECT_FALSE(Requested("/popup"));
-  EXPECT_EQ(reports.documents.size(), 1u);
 }
 
 TEST_F(WebEngineBrowserTest, ALinkTheUserOpensInANewWindowOpensInThisBrowser) {
@@ -316,10 +339,12 @@ TEST_F(WebEngineBrowserTest, ASilentPageCannotKeepTheBrowserFromLeavingIt) {
   browser->Navigate(server_->Address("/?fixture=browser_leave"));
   ASSERT_TRUE(WaitUntil([&] { return !reports.documents.empty(); }));
   UserClick(browser);  // the page may only ask once the user has touched it
-  QTest::qWait(200);
+  ASSERT_TRUE(WaitUntil([&] { return Requested("/touched"); }));
   browser->Navigate(server_->Address("/left?fixture=browser_links"));
   ASSERT_TRUE(WaitUntil([&] { return reports.documents.size() == 2; }));
   EXPECT_EQ(reports.documents[1].address, server_->Address("/left?fixture=browser_links"));
+  // The page did ask.
+  EXPECT_TRUE(WaitUntil([&] { return Requested("/asked"); }));
 }
 
 TEST_F(WebEngineBrowserTest, ABrowserNeverNavigatedHasNoRendererAndNoDocument) {
@@ -350,10 +375,7 @@ TEST_F(WebEngineBrowserTest, ALocalFilePathNavigates) {
 }
 
 TEST_F(WebEngineBrowserTest, AnAddressThatCannotBeLoadedNeverCompletes) {
-  QTcpServer closed;
-  ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
-  const std::string refused = "http://127.0.0.1:" + std::to_string(closed.serverPort()) + "/";
-  closed.close();
+  const std::string refused = ClosedAddress() + "/";
   Reports reports;
   WebEngineBrowser* browser = MakeBrowser(reports);
   browser->Navigate(server_->Address("/?fixture=browser_links"));
@@ -430,8 +452,9 @@ TEST_F(WebEngineBrowserTest, AHandlerMayDestroyItsBrowser) {
   QPointer<QWidget> secondAlive(second);
   second->Navigate(server_->Address("/b?fixture=browser_links"));
   ASSERT_TRUE(WaitUntil([&] { return secondAlive.isNull(); }));
-  QTest::qWait(300);
 
+  // Whatever the engine still had for the deleted browsers arrives while a
+  // third one loads.
   Reports after;
   WebEngineBrowser* third = MakeBrowser(after);
   third->Navigate(server_->Address("/c?fixture=browser_links"));

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QPointer>
+#include <string_view>
 
 #include "categories/category_pages_fixture.h"
 #include "categories/custom_engine.h"
@@ -37,6 +38,63 @@ TEST_F(CategoryFormTest, EveryFormWithAnEmptyStoreTicksAllSwitchesAndSearchesEve
                                        : BuildSiteAddress(sites[n - 1], keyword);
       EXPECT_EQ(Site(n)->Navigations(), std::vector<std::string>{expected}) << n;
     }
+  }
+}
+
+// Each form as the user meets it: the caption beside its switches, its sites'
+// tabs, the site shown first, where a switch click is kept, its page-turning
+// labels, and whether its browsers' status texts reach the status bar.
+TEST_F(CategoryFormTest, EachFormAsTheUserMeetsIt) {
+  struct Case {
+    int page;
+    const char* caption;  // UTF-8
+    int sites;
+    const char* switchKey;
+    int firstSite;
+    const char* previousLabel;  // none when the form turns no pages
+    const char* nextLabel;
+    bool statusText;
+  };
+  const Case cases[] = {
+      {1, "mp3", 9, "\\SOFTWARE\\Tolm\\MP3", 2, "Label1", "Label2", true},
+      {2, "歌词", 6, "\\SOFTWARE\\Tolm\\SONG", 1, "Label20", "Label19", true},
+      {3, "图片", 8, "\\SOFTWARE\\Tolm\\PIC", 2, "Label20", "Label19", true},
+      {4, "视频", 9, "\\SOFTWARE\\Tolm\\Phy", 1, "Label20", "Label19", true},
+      {5, "电影", 8, "\\SOFTWARE\\Tolm\\Film", 1, "Label1", "Label2", false},
+      {6, "词典", 11, "\\SOFTWARE\\Tolm\\Dict", 1, nullptr, nullptr, true},
+      {7, "地图", 5, "\\SOFTWARE\\Tolm\\Map", 1, nullptr, nullptr, true},
+      {8, "新闻", 8, "\\SOFTWARE\\Tolm\\News", 2, "Label20", "Label19", true},
+      {9, "软件", 13, "\\SOFTWARE\\Tolm\\Soft", 1, "Label20", "Label19", true},
+      {10, "杂项", 4, "\\SOFTWARE\\Tolm\\FTP", 1, nullptr, nullptr, false},
+      {11, "商贸", 8, "\\SOFTWARE\\Tolm\\Buy", 1, "Label1", "Label2", true},
+      {12, "问吧说吧", 11, "\\SOFTWARE\\Tolm\\Say", 1, "Label1", "Label2", true},
+      {13, "自定义", 8, "\\SOFTWARE\\Tolm\\MY", 1, "Label20", "Label19", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.page);
+    Open(c.page, false, true);
+    bool captionShown = false;
+    for (const QLabel* label : Form()->findChildren<QLabel*>()) {
+      captionShown = captionShown || label->text() == QString::fromUtf8(c.caption);
+    }
+    EXPECT_TRUE(captionShown);
+    EXPECT_EQ(VisibleTabs(), Range(1, c.sites));
+    EXPECT_EQ(Form()->Pages()->currentIndex(), c.firstSite - 1);
+    for (const char* name : {"Label1", "Label2", "Label19", "Label20"}) {
+      const bool turns = (c.previousLabel && std::string_view(name) == c.previousLabel) ||
+                         (c.nextLabel && std::string_view(name) == c.nextLabel);
+      EXPECT_EQ(Form()->findChild<QLabel*>(name) != nullptr, turns) << name;
+    }
+    if (c.nextLabel) {
+      EXPECT_EQ(Form()->findChild<QLabel*>(c.previousLabel)->text(), QString::fromUtf8("上页"));
+      ClickLabel(c.nextLabel);
+      EXPECT_FALSE(Site(1)->ClickTexts().empty());
+    }
+    status.clear();
+    Site(1)->FireStatusText("loading");
+    EXPECT_EQ(!status.empty(), c.statusText);
+    Form()->Switch(1)->click();
+    EXPECT_EQ(settings.ReadSetting("1", c.switchKey), "0");
   }
 }
 

@@ -21,12 +21,15 @@ TEST(EventPump, AHookIsCalledOnlyWhileItsScopeLasts) {
 
 TEST(EventPump, RunsByElapsedTimeNotPerCall) {
   int calls = 0;
+  {
+    ScopedEventPump scope([&] { ++calls; }, 1h);
+    for (int i = 0; i < 100000; ++i) PumpEvents();
+  }
+  EXPECT_EQ(calls, 0);  // however many calls, the interval has not passed
   ScopedEventPump scope([&] { ++calls; }, 20ms);
-  for (int i = 0; i < 100000; ++i) PumpEvents();
-  EXPECT_LE(calls, 1);  // far fewer than 20 ms pass in a tight loop of cheap calls
-  std::this_thread::sleep_for(25ms);
+  std::this_thread::sleep_for(40ms);  // past the interval and a tick of the coarse clock
   PumpEvents();
-  EXPECT_GE(calls, 1);
+  EXPECT_EQ(calls, 1);
 }
 
 TEST(EventPump, HookBelongsToItsThreadAndScopeRestores) {

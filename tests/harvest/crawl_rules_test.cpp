@@ -5,6 +5,7 @@
 
 #include "common/codepage.h"
 #include "common/event_pump.h"
+#include "harvest/crawl_site.h"
 #include "harvest/deep_crawl.h"
 #include "support/fixtures.h"
 
@@ -228,33 +229,24 @@ TEST(CrawlStep, ContactsOfAPageWithoutTheMarkerAreOneBlock) {
   EXPECT_EQ(sink.contacts.size(), 2u);
 }
 
-// A small site with cycles, links in mixed case, a local file link and a link
-// off the site: every page is loaded once and the crawl stops when the queue
+// Every page of a small site is loaded once and the crawl stops when the queue
 // runs out.
 TEST(CrawlStep, ASiteIsCrawledOncePerPageUntilTheQueueRunsOut) {
-  const std::map<std::string, std::vector<PageLink>> site = {
-      {"http://site.test/", {{"http://site.test/a", ""}, {"http://site.test/b", ""}}},
-      {"http://site.test/a",
-       {{"http://SITE.test/", ""}, {"http://site.test/b", ""}, {"file:///etc/passwd", ""}}},
-      {"http://site.test/b", {{"http://site.test/c", ""}, {"http://elsewhere.test/", ""}}},
-      {"http://site.test/c", {{"http://site.test/a", ""}, {"http://site.test/", ""}}},
-  };
   test::ScratchDir dir;
   PageFiles files(dir.path());
   CrawlLists lists;
   CollectingHarvestSink sink;
   const CrawlFilters filters = Filters("site.test", "");
   std::vector<std::string> loaded;
-  std::optional<std::string> next = "http://site.test/";
+  std::optional<std::string> next = test::kCrawlSiteOrder.front();
   while (next && loaded.size() < 20) {
     loaded.push_back(*next);
-    const auto page = site.find(*next);
-    ASSERT_NE(page, site.end()) << *next;
+    const auto page = test::kCrawlSite.find(*next);
+    ASSERT_NE(page, test::kCrawlSite.end()) << *next;
     next =
         CrawlStep(Page(*next, page->second), HarvestOptions{}, filters, true, files, sink, lists);
   }
-  EXPECT_EQ(loaded, (Lines{"http://site.test/", "http://site.test/a", "http://site.test/b",
-                           "http://site.test/c"}));
+  EXPECT_EQ(loaded, test::kCrawlSiteOrder);
   EXPECT_TRUE(lists.queue.Empty());
 }
 

@@ -9,11 +9,11 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
-#include <map>
 
 #include "app/main_window_harness.h"
 #include "common/codepage.h"
 #include "common/qt_text.h"
+#include "harvest/crawl_site.h"
 #include "harvest/deep_crawl_page.h"
 #include "harvest/harvest_region.h"
 #include "lists/text_list_page.h"
@@ -31,8 +31,8 @@ class DeepCrawlTest : public ::testing::Test {
     ASSERT_NE(crawler, nullptr);
     // The site answers every navigation once events run, as a browser does.
     crawler->onNavigate = [this](FakeBrowser& browser, const std::string& address) {
-      const auto page = site.find(address);
-      if (page == site.end()) return;
+      const auto page = kCrawlSite.find(address);
+      if (page == kCrawlSite.end()) return;
       PageSnapshot snapshot;
       snapshot.address = address;
       snapshot.bodyText = "page " + address;
@@ -55,13 +55,6 @@ class DeepCrawlTest : public ::testing::Test {
     for (int i = 0; i < 50; ++i) QApplication::processEvents();
   }
 
-  std::map<std::string, std::vector<PageLink>> site = {
-      {"http://site.test/", {{"http://site.test/a", ""}, {"http://site.test/b", ""}}},
-      {"http://site.test/a",
-       {{"http://SITE.test/", ""}, {"http://site.test/b", ""}, {"file:///etc/passwd", ""}}},
-      {"http://site.test/b", {{"http://site.test/c", ""}, {"http://other.test/", ""}}},
-      {"http://site.test/c", {{"http://site.test/a", ""}}},
-  };
   MainWindowHarness h;
   TFMain* window = nullptr;
   FakeBrowser* crawler = nullptr;
@@ -104,8 +97,7 @@ TEST_F(DeepCrawlTest, ControlsHaveTheirCaptionsAndDefaults) {
 TEST_F(DeepCrawlTest, CrawlsEachPageOnceAndStopsWhenTheQueueRunsOut) {
   Start("http://site.test/");
   RunEvents();
-  EXPECT_EQ(crawler->Navigations(), (Lines{"http://site.test/", "http://site.test/a",
-                                           "http://site.test/b", "http://site.test/c"}));
+  EXPECT_EQ(crawler->Navigations(), kCrawlSiteOrder);
   EXPECT_EQ(Memo("mUrl"), Lines{});
   EXPECT_EQ(Memo("mOver"), (Lines{"http://site.test/", "http://site.test/a", "http://site.test/a",
                                   "http://site.test/b", "http://site.test/b", "http://site.test/c",

@@ -15,8 +15,10 @@
 #include "app/end_to_end_window.h"
 #include "browser/webengine_browser_factory.h"
 #include "common/codepage.h"
+#include "common/event_pump.h"
 #include "common/line_file.h"
 #include "common/qt_text.h"
+#include "harvest/crawl_site.h"
 #include "harvest/deep_crawl_page.h"
 #include "harvest/harvest_job_runner.h"
 #include "harvest/harvest_region.h"
@@ -107,26 +109,80 @@ TEST_F(HarvestEndToEndTest, DirectToFileSendsTheLinesToDataTxtAndNothingToTheMem
 TEST_F(HarvestEndToEndTest, ACrawlVisitsEachPageOnceAndStopsWhenTheQueueRunsOut) {
   Find<QLineEdit>("k1")->setText("fixture=crawl");
   Find<QLineEdit>("eUrl")->setText(
-      QString::fromStdString(server_->Address("/site?fixture=crawl_index")));
+      QString::fromStdString(server_->Address(kServedCrawlSiteOrder.front())));
   Tick("cbAll");
   Find<QPushButton>("suiButton6")->click();
   auto* visited = Find<QPlainTextEdit>("mOver");
   auto visitedLines = [&] { return SplitLines(ToGbk(visited->toPlainText())); };
   // Four pages, each listed when taken from the queue and when it completes.
   ASSERT_TRUE(WaitUntil([&] { return visitedLines().size() >= 7; }, kLoadMs));
-  // Nothing more comes once the queue is empty.
-  WaitUntil([] { return false; }, 2000);
   EXPECT_EQ(SplitLines(ToGbk(Find<QPlainTextEdit>("mUrl")->toPlainText())),
             std::vector<std::string>{});
-  std::vector<std::string> targets;
-  for (const RecordedRequest& request : server_->Requests()) {
-    targets.push_back(request.target.toStdString());
-  }
-  EXPECT_EQ(targets, (std::vector<std::string>{"/site?fixture=crawl_index", "/site?fixture=crawl_a",
-                                               "/site?fixture=crawl_b", "/site?fixture=crawl_c"}));
-  EXPECT_EQ(visitedLines().size(), 7u);
+  // Nothing more comes once the queue is empty: a page the user puts in the
+  // queue is the next one loaded, and the last.
+  server_->RouteHtml("^/end$", "<html><body>end</body></html>");
+  Find<QPlainTextEdit>("mUrl")->setPlainText(QString::fromStdString(server_->Address("/end")));
+  window_->Harvest().Crawl().Timer3Timer();
+  ASSERT_TRUE(WaitUntil([&] { return visitedLines().size() >= 9; }, kLoadMs));
+  std::vector<std::string> loaded = kServedCrawlSiteOrder;
+  loaded.push_back("/end");
+  EXPECT_EQ(Targets(), loaded);
+  EXPECT_EQ(visitedLines().size(), 9u);
   // The start page's contact line was harvested as one block.
   EXPECT_EQ(window_->Harvest().Contacts().Size(), 1u);
+}
+
+// The test address ("测试网址") loads in a browser of its own and its contacts
+// are cut at the snapshot marker: two records, not one block.
+TEST_F(HarvestEndToEndTest, TheTestAddressIsHarvestedThroughTheEngine) {
+  server_->RouteHtml("^/test-address$",
+                     QByteArray::fromStdString(
+                         "<html><head><meta charset=\"gbk\"></head><body><pre>" +
+                         LoadFixture("harvest_marker_snapshot.txt") + "</pre></body></html>"));
+  Find<QLineEdit>("urlLink")->setText(QString::fromStdString(server_->Address("/test-address")));
+  Find<QPushButton>("suiButton7")->click();
+  auto* view = Find<QTableView>("LVUsers");
+  ASSERT_TRUE(WaitUntil([&] { return view->model()->rowCount() >= 2; }, kLoadMs));
+  QApplication::processEvents();
+  ASSERT_EQ(view->model()->rowCount(), 2);
+  EXPECT_EQ(view->model()->index(0, 2).data().toString(), "0571-11112222");
+  EXPECT_EQ(view->model()->index(1, 2).data().toString(), "0574-33334444");
+  EXPECT_EQ(Targets(), std::vector<std::string>{"/test-address"});
+}
+
+// A page completing while another is being harvested is harvested in between,
+// and both pages' lines arrive.
+TEST_F(HarvestEndToEndTest, APageCompletingDuringAHarvestIsHarvestedToo) {
+  std::string big = "<html><body>";
+  std::vector<std::string> expected;
+  for (int i = 0; i < 300; ++i) {
+    expected.push_back("http://a.test/" + std::to_string(i));
+    big += "<a href=\"" + expected.back() + "\">a</a> ";
+  }
+  server_->RouteHtml("^/s\\?wd=big$", QByteArray::fromStdString(big + "</body></html>"));
+  server_->RouteHtml("^/nested$",
+                     "<html><body><a href=\"http://nested.test/\">n</a></body></html>");
+  expected.push_back("http://nested.test/");
+  Tick("cbUrl");
+  // The first time the harvest lets events run, a second engine loads its page
+  // and completes it before the harvest goes on.
+  bool asked = false;
+  bool completedInside = false;
+  ScopedEventPump pump(
+      [&] {
+        if (asked) return;
+        asked = true;
+        window_->EngineBrowser(4)->Navigate(server_->Address("/nested"));
+        completedInside = WaitUntil([&] { return Harvested(4, "/nested"); }, kLoadMs);
+      },
+      std::chrono::milliseconds(0));
+  SearchEngine2("big");
+  ASSERT_TRUE(WaitUntil([&] { return Harvested(2, "/s?wd=big"); }, kLoadMs));
+  ASSERT_TRUE(completedInside);
+  std::vector<std::string> lines = window_->Harvest().TextList().Lines();
+  std::sort(lines.begin(), lines.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(lines, expected);
 }
 
 }  // namespace

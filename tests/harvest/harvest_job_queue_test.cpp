@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -70,31 +72,83 @@ TEST(HarvestJobQueue, EveryJobIsDeliveredOnceInPostingOrder) {
   EXPECT_FALSE(queue.Current().running);
 }
 
-TEST(HarvestJobQueue, ReportsTheRunningJobAndStopsCleanly) {
-  test::ScratchDir dir;
-  ASSERT_TRUE(WriteFileAtomic(dir / "big.tmp", std::string(8 << 20, 'a')));
-  std::atomic<bool> release{false};
-  std::atomic<int> delivered{0};
-  {
-    HarvestJobQueue queue([&](const HarvestJob&, std::optional<std::vector<std::string>>) {
-      while (!release.load()) std::this_thread::yield();
-      ++delivered;
-    });
-    HarvestJob job;
-    job.fileName = dir / "big.tmp";
-    queue.Post(job);
-    queue.Post(job);
-    // The first job is held in its delivery: it is running, the second waits.
-    HarvestJobQueue::Status status;
-    for (int i = 0; i < 10000 && !(status = queue.Current()).running; ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+// A delivery held until the test lets it go, telling the test when it starts.
+class HeldDelivery {
+ public:
+  void operator()(const HarvestJob& job, std::optional<std::vector<std::string>>) {
+    {
+      std::unique_lock lock(mutex_);
+      started_.push_back(job.fileName);
+      changed_.notify_all();
+      changed_.wait(lock, [this] { return released_; });
+      finished_.push_back(job.fileName);
     }
-    EXPECT_TRUE(status.running);
-    EXPECT_EQ(status.mode, HarvestJobMode::Mail);
-    release.store(true);
-  }  // the waiting job may be dropped, the running one finishes
-  EXPECT_GE(delivered.load(), 1);
-  EXPECT_LE(delivered.load(), 2);
+    changed_.notify_all();
+  }
+  void WaitUntilStarted(std::size_t count) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return started_.size() >= count; });
+  }
+  void Release() {
+    {
+      std::lock_guard lock(mutex_);
+      released_ = true;
+    }
+    changed_.notify_all();
+  }
+  std::vector<std::filesystem::path> Finished() {
+    std::lock_guard lock(mutex_);
+    return finished_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool released_ = false;
+  std::vector<std::filesystem::path> started_;
+  std::vector<std::filesystem::path> finished_;
+};
+
+TEST(HarvestJobQueue, ReportsTheRunningJobAndWhatWaits) {
+  test::ScratchDir dir;
+  for (const char* name : {"a.tmp", "b.tmp"}) {
+    ASSERT_TRUE(WriteFileAtomic(dir / name, std::string(1 << 20, 'a')));
+  }
+  HeldDelivery delivery;
+  HarvestJobQueue queue(std::ref(delivery));
+  HarvestJob job;
+  job.mode = HarvestJobMode::DigitRuns;
+  job.fileName = dir / "a.tmp";
+  queue.Post(job);
+  job.fileName = dir / "b.tmp";
+  queue.Post(job);
+  // The first job is held in its delivery: it is running, the second waits.
+  delivery.WaitUntilStarted(1);
+  const HarvestJobQueue::Status status = queue.Current();
+  EXPECT_TRUE(status.running);
+  EXPECT_EQ(status.mode, HarvestJobMode::DigitRuns);
+  EXPECT_EQ(status.size, 1u << 20);
+  EXPECT_EQ(status.waiting, 1u);
+  delivery.Release();
+  queue.WaitIdle();
+  EXPECT_EQ(delivery.Finished(),
+            (std::vector<std::filesystem::path>{dir / "a.tmp", dir / "b.tmp"}));
+  EXPECT_FALSE(queue.Current().running);
+}
+
+TEST(HarvestJobQueue, ARunningJobFinishesBeforeTheQueueIsGone) {
+  test::ScratchDir dir;
+  ASSERT_TRUE(WriteFileAtomic(dir / "a.tmp", "x"));
+  HeldDelivery delivery;
+  auto queue = std::make_unique<HarvestJobQueue>(std::ref(delivery));
+  HarvestJob job;
+  job.fileName = dir / "a.tmp";
+  queue->Post(job);
+  delivery.WaitUntilStarted(1);
+  std::thread release([&] { delivery.Release(); });
+  queue.reset();
+  release.join();
+  EXPECT_EQ(delivery.Finished(), std::vector<std::filesystem::path>{dir / "a.tmp"});
 }
 
 TEST(HarvestJobQueue, AQueueThatNeverGotAJobMakesNoThread) {

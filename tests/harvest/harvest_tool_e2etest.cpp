@@ -8,7 +8,6 @@
 #include <QJsonObject>
 #include <QJsonParseError>
 #include <QProcess>
-#include <QTcpServer>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +16,7 @@
 
 #include "common/codepage.h"
 #include "common/line_file.h"
+#include "harvest/crawl_site.h"
 #include "support/fixture_server.h"
 #include "support/fixtures.h"
 
@@ -84,7 +84,7 @@ TEST(HarvestTool, PagesOfTheServerWithWordsDelimitersAndAFileForTheLines) {
 
 TEST(HarvestTool, ACrawlIsBoundedByItsPageCount) {
   FixtureServer server;
-  const std::string start = server.Address("/site?fixture=crawl_index");
+  const std::string start = server.Address(kServedCrawlSiteOrder.front());
   ToolRun run = Harvest({"--crawl", "--max-pages", "2", "--k1", "fixture=crawl", start});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(server.Requests().size(), 2u);
@@ -92,22 +92,9 @@ TEST(HarvestTool, ACrawlIsBoundedByItsPageCount) {
   server.ClearRequests();
   run = Harvest({"--crawl", "--max-pages", "50", "--k1", "fixture=crawl", "--digits", start});
   ASSERT_EQ(run.status, 0) << run.err;
-  std::vector<std::string> targets;
-  for (const RecordedRequest& request : server.Requests()) {
-    targets.push_back(request.target.toStdString());
-  }
-  EXPECT_EQ(targets, (std::vector<std::string>{"/site?fixture=crawl_index", "/site?fixture=crawl_a",
-                                               "/site?fixture=crawl_b", "/site?fixture=crawl_c"}));
+  EXPECT_EQ(server.Targets(), kServedCrawlSiteOrder);
   // The start page's number, from its source file and its text file.
   EXPECT_EQ(run.out, "0571-55556666\n0571-55556666\n");
-}
-
-std::vector<std::string> Targets(const FixtureServer& server) {
-  std::vector<std::string> targets;
-  for (const RecordedRequest& request : server.Requests()) {
-    targets.push_back(request.target.toStdString());
-  }
-  return targets;
 }
 
 // Company pages put "&nbsp;" between every label and its value, in GBK and in
@@ -140,39 +127,37 @@ TEST(HarvestTool, TheCrawlKeepsLetterCaseAndMatchesChineseWords) {
   const std::string start = server.Address("/start?fixture=links_chinese");
   ToolRun run = Harvest({"--crawl", "--max-pages", "10", "--k1", "", "--links", start});
   ASSERT_EQ(run.status, 0) << run.err;
-  const std::vector<std::string> all = Targets(server);
+  const std::vector<std::string> all = server.Targets();
   EXPECT_NE(std::find(all.begin(), all.end(), "/CaseSensitive/Path.html"), all.end());
   EXPECT_NE(std::find(all.begin(), all.end(), "/news/Today.html"), all.end());
 
   server.ClearRequests();
   run = Harvest({"--crawl", "--max-pages", "3", "--k1", "公司", "--k3", "广告", start});
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(Targets(server), (std::vector<std::string>{"/start?fixture=links_chinese",
-                                                       "/%E5%85%AC%E5%8F%B8/Products/Index.html",
-                                                       "/find?q=%B9%AB%CB%BE&Page=2"}));
+  EXPECT_EQ(server.Targets(), (std::vector<std::string>{"/start?fixture=links_chinese",
+                                                        "/%E5%85%AC%E5%8F%B8/Products/Index.html",
+                                                        "/find?q=%B9%AB%CB%BE&Page=2"}));
 
   // The second include word, the second exclude word and the link-text word.
   server.ClearRequests();
   run = Harvest({"--crawl", "--max-pages", "5", "--k1", "", "--k2", "公司", "--k4", "find",
                  "--link-text", "公司", start});
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(Targets(server), (std::vector<std::string>{"/start?fixture=links_chinese",
-                                                       "/%E5%85%AC%E5%8F%B8/Products/Index.html"}));
+  EXPECT_EQ(server.Targets(),
+            (std::vector<std::string>{"/start?fixture=links_chinese",
+                                      "/%E5%85%AC%E5%8F%B8/Products/Index.html"}));
 }
 
 TEST(HarvestTool, ACrawlOfDeadLinksEndsAtItsPageCount) {
   FixtureServer server;
-  QTcpServer closed;
-  ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
-  const std::string dead = "http://127.0.0.1:" + std::to_string(closed.serverPort());
-  closed.close();
+  const std::string dead = ClosedAddress();
   std::string page = "<html><body>";
   for (int i = 0; i < 30; ++i) page += "<a href=\"" + dead + "/" + std::to_string(i) + "\">x</a>";
   page += "</body></html>";
   server.RouteHtml("^/dead$", QByteArray::fromStdString(page));
   const ToolRun run = Harvest({"--crawl", "--max-pages", "3", "--k1", "", server.Address("/dead")});
   ASSERT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(Targets(server), std::vector<std::string>{"/dead"});
+  EXPECT_EQ(server.Targets(), std::vector<std::string>{"/dead"});
   // The start page and two dead links: three pages tried, two reported.
   std::size_t reported = 0;
   for (std::size_t at = run.err.find("could not be reached"); at != std::string::npos;
@@ -314,10 +299,11 @@ TEST(HarvestTool, BadCommandLinesAndPagesThatCannotBeLoaded) {
   EXPECT_EQ(run.status, 0);
   EXPECT_NE(run.out.find("Usage: sarvex-harvest"), std::string::npos);
 
-  run = Harvest({"--links", "--timeout", "20", "http://127.0.0.1:9/", "no-such-page.html",
-                 "ftp://127.0.0.1/x", FixturePath("pages").string()});
+  const std::string refused = ClosedAddress() + "/";
+  run = Harvest({"--links", "--timeout", "20", refused, "no-such-page.html", "ftp://127.0.0.1/x",
+                 FixturePath("pages").string()});
   EXPECT_EQ(run.status, 1);
-  EXPECT_NE(run.err.find("cannot load http://127.0.0.1:9/: the page could not be reached"),
+  EXPECT_NE(run.err.find("cannot load " + refused + ": the page could not be reached"),
             std::string::npos)
       << run.err;
   EXPECT_NE(run.err.find("cannot load no-such-page.html: no such file"), std::string::npos);

@@ -9,7 +9,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTcpServer>
 #include <algorithm>
 #include <memory>
 
@@ -190,10 +189,15 @@ TEST_F(ResultPagesTest, ChineseLinkWordsSelectLinksWhichKeepTheirCase) {
 TEST_F(ResultPagesTest, EngineTabsShowTheStateOfTheirPages) {
   const QByteArray contacts =
       QByteArray::fromStdString(Gbk("<p>电话：0571-12345678 联系人：王小明经理</p>"));
+  // Its "下一页" marks the page when clicked; a later click of "probe" tells the
+  // server whether it was.
   server_->RouteHtml("^/s\\?wd=check$",
-                     QByteArray::fromStdString(Gbk("<html><body><h3>百度安全验证</h3>")) +
-                         contacts + "<a href=\"/s?wd=solved\">" +
-                         QByteArray::fromStdString(Gbk("下一页")) + "</a></body></html>");
+                     QByteArray::fromStdString(Gbk(
+                         "<html><head><title>check</title></head><body><h3>百度安全验证</h3>")) +
+                         contacts + "<span onclick=\"document.title='turned'\">" +
+                         QByteArray::fromStdString(Gbk("下一页")) +
+                         "</span> <span onclick=\"fetch('/probe?' + document.title)\">probe</span>"
+                         "</body></html>");
   server_->RouteHtml(
       "^/s\\?wd=moved$",
       "<html><body><script>location.replace('/antispider/?from=moved')</script></body></html>");
@@ -217,9 +221,17 @@ TEST_F(ResultPagesTest, EngineTabsShowTheStateOfTheirPages) {
   EXPECT_EQ(Rows().size(), 0u);
   // "下一页" leaves the engine waiting for the user alone.
   Find<QPushButton>("ne")->click();
-  WaitUntil([] { return false; }, 1500);
+  // The page runs clicks in the order they are asked for.
+  window_->EngineBrowser(2)->ClickElementsByText("probe");
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        const std::vector<std::string> targets = Targets();
+        return std::any_of(targets.begin(), targets.end(),
+                           [](const std::string& t) { return t.starts_with("/probe?"); });
+      },
+      kLoadMs));
   const std::vector<std::string> asked = Targets();
-  EXPECT_EQ(std::count(asked.begin(), asked.end(), "/s?wd=solved"), 0);
+  EXPECT_EQ(std::count(asked.begin(), asked.end(), "/probe?check"), 1);
 
   SearchAlone(2, "moved");  // sent on to a verification address
   ASSERT_TRUE(WaitUntil([&] { return caption() == Gbk("baidu ！"); }, kLoadMs));
@@ -248,10 +260,7 @@ TEST_F(ResultPagesTest, EngineTabsShowTheStateOfTheirPages) {
 }
 
 TEST_F(ResultPagesTest, AnEngineThatCannotBeReachedSaysWhy) {
-  QTcpServer closed;
-  ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
-  const std::string refused = "127.0.0.1:" + std::to_string(closed.serverPort());
-  closed.close();
+  const std::string refused = ClosedAddress().substr(std::string_view("http://").size());
   MainWindowSetup setup = Setup();
   setup.engines.SetHost(2, refused);
   window_ = std::make_unique<TFMain>(std::move(setup));

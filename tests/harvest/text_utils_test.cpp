@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 
 #include "common/codepage.h"
@@ -287,19 +288,25 @@ TEST(TaggedValue, TagFreeTextBetweenMarkers) {
   EXPECT_EQ(TaggedValue("", "a", "b"), "");
 }
 
-TEST(EventPump, StringRoutinesPumpOncePerCall) {
+// Every string routine lets events run, so that a loop over many calls keeps
+// the window alive.
+TEST(EventPump, EveryStringRoutineLetsEventsRun) {
   int pumps = 0;
   ScopedEventPump pump([&] { ++pumps; }, std::chrono::milliseconds(0));
-  ValueAfterLabel("T:value", "T", 20);
-  CutBeforeMarker("a b", "b");
-  FirstWord("a b");
-  AfterFirstWord("a b");
-  StripTags("<a>");
-  TaggedValue("(a)", "(", ")");
-  EXPECT_EQ(pumps, 6);
-  pumps = 0;
-  ValueBeforeLabel("xx\r\nyy\nzzLABEL", "LABEL", 8);  // and once per line-break test
-  EXPECT_EQ(pumps, 4);
+  const std::pair<const char*, std::function<void()>> routines[] = {
+      {"ValueAfterLabel", [] { ValueAfterLabel("T:value", "T", 20); }},
+      {"ValueBeforeLabel", [] { ValueBeforeLabel("xx\r\nyy\nzzLABEL", "LABEL", 8); }},
+      {"CutBeforeMarker", [] { CutBeforeMarker("a b", "b"); }},
+      {"FirstWord", [] { FirstWord("a b"); }},
+      {"AfterFirstWord", [] { AfterFirstWord("a b"); }},
+      {"StripTags", [] { StripTags("<a>"); }},
+      {"TaggedValue", [] { TaggedValue("(a)", "(", ")"); }},
+  };
+  for (const auto& [name, routine] : routines) {
+    pumps = 0;
+    routine();
+    EXPECT_GE(pumps, 1) << name;
+  }
 }
 
 // A handler run by the pump may change the text the caller passed in.

@@ -18,18 +18,24 @@ TEST(PlanPageTurnTest, RowsTakePartBySwitchOrSearchAll) {
   EXPECT_EQ(PlanPageTurn(table, PageTurn::Next, PageTurnSwitchStates{}, true).size(), 12u);
 }
 
-TEST(PlanPageTurnTest, EachRowHasItsLinkTexts) {
+// The link texts each row clicks, next and previous: the engines' own, then the
+// deep-search browser's.
+TEST(PlanPageTurnTest, EachRowClicksItsOwnLinkTexts) {
+  const std::pair<const char*, const char*> texts[12] = {
+      {"下一页", "<上一页"},   {"下一页", "上一页"},   {"下一页", "上一页"},
+      {"下一页", "<<上一页"},  {"下一页", "上一页"},   {"下一页", "上一页"},
+      {"下一页", "上一页"},    {"下一页", "上一页"},   {"下一页", "上一页"},
+      {"下一页", "<< 上一页"}, {"[下一页", "[上一页"}, {"下一页", "上一页"}};
   const SearchEngineTable table = SearchEngineTable::Default();
   const auto next = PlanPageTurn(table, PageTurn::Next, PageTurnSwitchStates{}, true);
   const auto previous = PlanPageTurn(table, PageTurn::Previous, PageTurnSwitchStates{}, true);
   ASSERT_EQ(next.size(), 12u);
   ASSERT_EQ(previous.size(), 12u);
-  EXPECT_EQ(next[0].text, Gbk("下一页"));
-  EXPECT_EQ(next[10].text, Gbk("[下一页"));
-  EXPECT_EQ(previous[3].text, Gbk("<<上一页"));
-  EXPECT_EQ(previous[9].text, Gbk("<< 上一页"));
-  EXPECT_EQ(previous[10].text, Gbk("[上一页"));
-  EXPECT_EQ(previous[11].row, 12);
+  for (int row = 1; row <= 12; ++row) {
+    const auto i = static_cast<std::size_t>(row - 1);
+    EXPECT_EQ(next[i], (PageTurnStep{row, Gbk(texts[i].first)})) << row;
+    EXPECT_EQ(previous[i], (PageTurnStep{row, Gbk(texts[i].second)})) << row;
+  }
 }
 
 TEST(AutoPagingCaptionTest, SaysWhatTheNextClickDoes) {

@@ -9,6 +9,7 @@
 
 #include "app/main_window_harness.h"
 #include "common/codepage.h"
+#include "support/timer_wait.h"
 
 namespace sarvex::test {
 namespace {
@@ -111,7 +112,7 @@ TEST_F(PageTurningTest, AutoPagingTurnsToTheNextPageOnTheTimerUntilSwitchedOff) 
   EXPECT_FALSE(timer->isActive());
   EXPECT_EQ(button->text(), QString::fromUtf8("自动按一页"));
   const std::size_t turned = h.Engine(2)->ClickTexts().size();
-  QTest::qWait(120);
+  WaitPastInterval(*timer);
   EXPECT_EQ(h.Engine(2)->ClickTexts().size(), turned);
 }
 
@@ -119,7 +120,8 @@ TEST_F(PageTurningTest, ClickLinkByTextReachesOneBrowser) {
   h.Engine(6)->SetDocument(PageSnapshot{}, {Gbk("下页"), Gbk("下一页")});
   h.window->ClickLinkByText(h.Engine(6), Gbk("下页"));
   EXPECT_EQ(h.Engine(6)->ClickedElements(), std::vector<std::size_t>{0});
-  h.window->ClickLinkByText(nullptr, Gbk("下页"));  // no browser: nothing
+  h.window->ClickLinkByText(nullptr, Gbk("下页"));  // no browser: no click anywhere
+  EXPECT_EQ(Clicks(), (Clicked{{6, {Gbk("下页")}}}));
 }
 
 }  // namespace

@@ -25,14 +25,15 @@ TEST(PlanEngineSearchTest, SwitchedOnEnginesOrEveryEngineForAll) {
 
 TEST(PlanEngineSearchTest, EachEngineGetsItsOwnAddress) {
   SearchEngineTable table = SearchEngineTable::Default();
-  for (int n = 1; n <= SearchEngineTable::kEngineCount; ++n) table.SetHost(n, "h");
+  table.SetHost(6, "h");
   EngineSwitchStates all{};
   all.fill(true);
-  const auto plan = PlanEngineSearch(table, "a b&c", all, false);
+  const auto plan = PlanEngineSearch(table, Gbk("中 b&c"), all, false);
   ASSERT_EQ(plan.size(), 11u);
-  EXPECT_EQ(plan[1].address, "http://h/s?wd=a b&c");
-  EXPECT_EQ(plan[5].address, "http://h/search?q=a+b%26c&form=QBRE&filt=all");
-  EXPECT_EQ(plan[9].address, "http://h/web?q=a+b%26c");
+  for (int n = 1; n <= SearchEngineTable::kEngineCount; ++n) {
+    EXPECT_EQ(plan[static_cast<std::size_t>(n - 1)].address, table.Address(n, Gbk("中 b&c"))) << n;
+  }
+  EXPECT_EQ(plan[5].address, "http://h/search?q=%E4%B8%AD+b%26c&form=QBRE&filt=all");
 }
 
 TEST(PlanEngineSearchTest, EmptyKeywordMessage) {

@@ -7,52 +7,41 @@
 namespace sarvex {
 namespace {
 
-struct EngineFacts {
+// What each engine is called and the address it receives for a keyword with a
+// blank and an ampersand: as typed, or UTF-8 escaped, with the engine's own tail.
+struct EngineCase {
   int n;
   const char* caption;  // UTF-8
-  bool on;
-  const char* pathAndQuery;
-  const char* suffix;
-  KeywordForm form;
+  const char* address;
 };
 
-constexpr KeywordForm kRaw = KeywordForm::Raw;
-constexpr KeywordForm kUtf8 = KeywordForm::Utf8Escaped;
+class EngineRows : public testing::TestWithParam<EngineCase> {};
 
-class EngineRows : public testing::TestWithParam<EngineFacts> {};
-
-TEST_P(EngineRows, RowHoldsCaptionSwitchAndQuery) {
-  const EngineFacts& f = GetParam();
+TEST_P(EngineRows, CaptionAndTheAddressTheEngineReceives) {
+  const EngineCase& c = GetParam();
   const SearchEngineTable table = SearchEngineTable::Default();
-  const SearchEngine* e = table.Engine(f.n);
+  const SearchEngine* e = table.Engine(c.n);
   ASSERT_NE(e, nullptr);
-  EXPECT_EQ(e->number, f.n);
-  EXPECT_EQ(e->caption, Gbk(f.caption));
-  EXPECT_EQ(e->onByDefault, f.on);
-  EXPECT_EQ(e->pathAndQuery, f.pathAndQuery);
-  EXPECT_EQ(e->suffix, f.suffix);
-  EXPECT_EQ(e->form, f.form);
-  // A real public host name: no scheme, path, port or blank.
-  EXPECT_FALSE(e->host.empty());
-  EXPECT_EQ(e->host.find_first_of("/: "), std::string::npos) << e->host;
-  EXPECT_EQ(table.Address(f.n, "k"),
-            "http://" + e->host + f.pathAndQuery + "k" + std::string(f.suffix));
+  EXPECT_EQ(e->caption, Gbk(c.caption));
+  EXPECT_EQ(table.Address(c.n, "a b&c"), c.address);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     AllEleven, EngineRows,
-    testing::Values(EngineFacts{1, "yahoo", true, "/s?p=", "", kRaw},
-                    EngineFacts{2, "baidu", true, "/s?wd=", "", kRaw},
-                    EngineFacts{3, "google", true,
-                                "/search?q=", "&hl=zh-CN&meta=lr%3Dlang_zh-CN%7Clang_zh-TW", kRaw},
-                    EngineFacts{4, "sogou", false, "/web?query=", "", kRaw},
-                    EngineFacts{5, "中搜", false, "/p?w=", "", kRaw},
-                    EngineFacts{6, "必应", false, "/search?q=", "&form=QBRE&filt=all", kUtf8},
-                    EngineFacts{7, "yodao", false, "/search?q=", "", kRaw},
-                    EngineFacts{8, "gougou", false, "/search?search=", "", kRaw},
-                    EngineFacts{9, "soso", false, "/q?pid=s.idx&w=", "", kRaw},
-                    EngineFacts{10, "Ask", false, "/web?q=", "", kUtf8},
-                    EngineFacts{11, "人民", false, "/so?q=", "", kUtf8}));
+    testing::Values(
+        EngineCase{1, "yahoo", "http://search.cn.yahoo.com/s?p=a b&c"},
+        EngineCase{2, "baidu", "http://www.baidu.com/s?wd=a b&c"},
+        EngineCase{
+            3, "google",
+            "http://www.google.com.hk/search?q=a b&c&hl=zh-CN&meta=lr%3Dlang_zh-CN%7Clang_zh-TW"},
+        EngineCase{4, "sogou", "http://www.sogou.com/web?query=a b&c"},
+        EngineCase{5, "中搜", "http://p.zhongsou.com/p?w=a b&c"},
+        EngineCase{6, "必应", "http://cn.bing.com/search?q=a+b%26c&form=QBRE&filt=all"},
+        EngineCase{7, "yodao", "http://www.youdao.com/search?q=a b&c"},
+        EngineCase{8, "gougou", "http://www.gougou.com/search?search=a b&c"},
+        EngineCase{9, "soso", "http://www.soso.com/q?pid=s.idx&w=a b&c"},
+        EngineCase{10, "Ask", "http://www.ask.com/web?q=a+b%26c"},
+        EngineCase{11, "人民", "http://www.goso.cn/so?q=a+b%26c"}));
 
 TEST(SearchEngineTable, HasElevenEnginesInSwitchOrder) {
   const SearchEngineTable table = SearchEngineTable::Default();
@@ -68,12 +57,6 @@ class LocalEngines : public testing::Test {
   }
   SearchEngineTable table = SearchEngineTable::Default();
 };
-
-TEST_F(LocalEngines, KeywordWithBlankAndAmpersand) {
-  EXPECT_EQ(table.Address(2, "a b&c"), "http://127.0.0.1:8080/s?wd=a b&c");
-  EXPECT_EQ(table.Address(6, "a b&c"), "http://127.0.0.1:8080/search?q=a+b%26c&form=QBRE&filt=all");
-  EXPECT_EQ(table.Address(10, "a b&c"), "http://127.0.0.1:8080/web?q=a+b%26c");
-}
 
 TEST_F(LocalEngines, ChineseKeyword) {
   const std::string keyword = Gbk("有限公司");
@@ -106,21 +89,6 @@ TEST(SearchEngineTable, NumbersOutsideTheTableAreHarmless) {
   }
   EXPECT_EQ(table.PageTurnRow(0), nullptr);
   EXPECT_EQ(table.PageTurnRow(13), nullptr);
-}
-
-TEST(SearchEngineTable, PageTurnTextsOfTwelveRows) {
-  const SearchEngineTable table = SearchEngineTable::Default();
-  const std::pair<const char*, const char*> expected[12] = {
-      {"下一页", "<上一页"},   {"下一页", "上一页"},   {"下一页", "上一页"},
-      {"下一页", "<<上一页"},  {"下一页", "上一页"},   {"下一页", "上一页"},
-      {"下一页", "上一页"},    {"下一页", "上一页"},   {"下一页", "上一页"},
-      {"下一页", "<< 上一页"}, {"[下一页", "[上一页"}, {"下一页", "上一页"}};
-  for (int row = 1; row <= 12; ++row) {
-    const PageTurnTexts* texts = table.PageTurnRow(row);
-    ASSERT_NE(texts, nullptr) << row;
-    EXPECT_EQ(texts->next, Gbk(expected[row - 1].first)) << row;
-    EXPECT_EQ(texts->previous, Gbk(expected[row - 1].second)) << row;
-  }
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "common/line_file.h"
 #include "search/search_dispatch.h"
 #include "search/top_panel.h"
+#include "support/timer_wait.h"
 
 namespace sarvex::test {
 namespace {
@@ -235,17 +236,23 @@ TEST_F(SearchTest, DoubleClickTakesTheEntryWithoutSearching) {
 
 TEST_F(SearchTest, SuggestionListHidesAfterTwoSecondsUnlessThePointerRestsOnIt) {
   Open({"abc"});
-  Type("a");
   auto* list = h.Find<QListWidget>("ListBox1");
   auto* timer = h.Find<QTimer>("Timer1");
-  QTest::mouseMove(list->viewport(), QPoint(10, 5));
-  EXPECT_FALSE(timer->isActive());
-  QTest::qWait(2300);
-  EXPECT_TRUE(Visible("ListBox1"));
-  Type("ab");  // a change switches the timer on again
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !Visible("ListBox1"); }, 3000));
+  Type("a");
+  ASSERT_TRUE(timer->isActive());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !Visible("ListBox1"); }, 3 * timer->interval()));
   EXPECT_FALSE(Visible("suiButton3"));
   EXPECT_FALSE(timer->isActive());
+
+  Type("ab");  // a change shows the list and switches the timer on again
+  ASSERT_TRUE(Visible("ListBox1"));
+  // A move to where the pointer already is makes no event, so come from elsewhere.
+  QTest::mouseMove(h.Find<QWidget>("theKey"), QPoint(5, 5));
+  QTest::mouseMove(list->viewport(), QPoint(10, 5));
+  EXPECT_FALSE(timer->isActive());
+  WaitPastInterval(*timer);
+  EXPECT_TRUE(Visible("ListBox1"));
+  EXPECT_TRUE(Visible("suiButton3"));
 }
 
 TEST_F(SearchTest, SearchHidesTheSuggestions) {

@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
 #include <QTimer>
@@ -97,6 +98,12 @@ std::vector<RecordedRequest> FixtureServer::Requests() const {
   return requests;
 }
 
+std::vector<std::string> FixtureServer::Targets() const {
+  std::vector<std::string> targets;
+  for (const RecordedRequest& request : Requests()) targets.push_back(request.target.toStdString());
+  return targets;
+}
+
 void FixtureServer::ClearRequests() { Exchange("POST", "/__clear", {}); }
 
 void FixtureServer::Route(std::string_view pattern, std::string_view pageName) {
@@ -111,6 +118,14 @@ void FixtureServer::RouteHtml(std::string_view pattern, const QByteArray& gbkHtm
            "/__routes?pattern=" + QUrl::toPercentEncoding(QString::fromUtf8(pattern)) +
                "&status=" + QByteArray::number(status),
            gbkHtml);
+}
+
+std::string ClosedAddress() {
+  QTcpServer listener;
+  if (!listener.listen(QHostAddress::LocalHost)) {
+    throw std::runtime_error("no free port on 127.0.0.1");
+  }
+  return "http://127.0.0.1:" + std::to_string(listener.serverPort());
 }
 
 bool WaitUntil(const std::function<bool()>& condition, int timeoutMs) {

@@ -37,6 +37,8 @@ class FixtureServer {
   // Every request the server got so far, in order (its own control requests and
   // the engine's favicon requests left out).
   std::vector<RecordedRequest> Requests() const;
+  // The path and query of each of them.
+  std::vector<std::string> Targets() const;
   void ClearRequests();
 
   // Requests whose path and query match `pattern` (a Python regular expression,
@@ -54,6 +56,10 @@ class FixtureServer {
   QProcess process_;
   int port_ = 0;
 };
+
+// "http://127.0.0.1:<port>" where nothing listens: a port a listener has just
+// given up, so connections to it are refused.
+std::string ClosedAddress();
 
 // Lets events run until `condition` holds or `timeoutMs` has passed; says which.
 bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 15000);
