@@ -164,7 +164,10 @@ TEST_F(ProvenanceEndToEndTest, OpeningARowsSourceShowsItInTheTestBrowserWithoutN
 }
 
 TEST_F(ProvenanceEndToEndTest, ARowWithoutASourceSaysSo) {
-  List().Append(ContactRecord{Gbk("手工"), "", "12345"});
+  ContactRecord typed;
+  typed.Company = Gbk("手工");
+  typed.Phone = "12345";
+  List().Append(typed);
   auto* view = Find<QTableView>("LVUsers");
   view->selectionModel()->select(view->model()->index(0, 0),
                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);

@@ -1,7 +1,6 @@
 // Rows harvested in the window outlast the program being killed: a program
 // started later on the same data folder loads them back with their sources.
-// The killed program is this test program run again as a child, with only
-// the child's test enabled.
+// The killed program is journal_crash_child, beside this test program.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -28,63 +27,17 @@
 #include "harvest/harvest_region.h"
 #include "lists/contact_journal.h"
 #include "lists/contact_list.h"
-#include "support/fake_browser.h"
+#include "lists/journal_crash_program.h"
 #include "support/fixtures.h"
 #include "support/recording_messages.h"
 
 namespace sarvex {
 namespace {
 
+using test::kFolderVariable;
+using test::Program;
+using test::SortedRowLines;
 namespace fs = std::filesystem;
-
-constexpr const char* kFolderVariable = "SARVEX_JOURNAL_CRASH_FOLDER";
-constexpr const char* kChildTest = "ContactJournalCrash.DISABLED_HarvestsAndWaitsToBeKilled";
-
-// One start of the program on `folder`, with fake browsers.
-struct Program {
-  explicit Program(const fs::path& folder) {
-    fs::create_directories(folder / "tmp");
-    MainWindowSetup setup;
-    setup.paths = {folder / "settings.db", folder / "data", folder / "tmp"};
-    setup.browserFactory = &browsers;
-    setup.messages = &messages;
-    window = std::make_unique<TFMain>(std::move(setup));
-    window->show();
-    QApplication::processEvents();
-  }
-  template <typename T>
-  T* Find(const char* name) const {
-    return window->findChild<T*>(QString::fromUtf8(name));
-  }
-  ContactList& Contacts() const { return window->Harvest().Contacts(); }
-
-  test::FakeBrowserFactory browsers;
-  test::RecordingMessages messages;
-  std::unique_ptr<TFMain> window;
-};
-
-// Row `row` of the list with its source, as hexadecimal digits on one line.
-std::string RowLine(const ContactList& list, std::size_t row) {
-  std::string text;
-  for (int f = 0; f < ContactRecord::kFieldCount; ++f) {
-    text += list.Field(row, f);
-    text += '\x1f';
-  }
-  if (const HarvestSource* source = list.SourceOf(row)) text += DescribeSource(*source);
-  std::string line;
-  for (const unsigned char c : text) {
-    line += "0123456789abcdef"[c >> 4];
-    line += "0123456789abcdef"[c & 15];
-  }
-  return line;
-}
-
-std::vector<std::string> SortedRowLines(const ContactList& list) {
-  std::vector<std::string> lines;
-  for (std::size_t i = 0; i < list.Size(); ++i) lines.push_back(RowLine(list, i));
-  std::sort(lines.begin(), lines.end());
-  return lines;
-}
 
 // The rows in the journal's file, as another program sees them; -1 before the
 // file has its table.
@@ -103,39 +56,6 @@ long long CommittedRows(const fs::path& file) {
   return rows;
 }
 
-// The child: harvests two engines' result pages and rows of a crawl page,
-// prints the rows, and waits to be killed.
-TEST(ContactJournalCrash, DISABLED_HarvestsAndWaitsToBeKilled) {
-  const QByteArray folder = qgetenv(kFolderVariable);
-  ASSERT_FALSE(folder.isEmpty());
-  Program program(folder.toStdString());
-  program.Find<QCheckBox>("cbAll")->click();
-  PageSnapshot page;
-  page.address = "http://e1.test/s?p=x";
-  page.bodyText = test::LoadFixture("harvest_marker_yahoo.txt");
-  page.bodyHtml = "<p>page</p>";
-  program.browsers.ForPage("t1")->LoadDocument(page);
-  page.address = "http://e11.test/s?q=x";
-  page.bodyText.clear();
-  page.bodyHtml = test::LoadFixture("harvest_marker_listing.html");
-  program.browsers.ForPage("t11")->LoadDocument(page);
-  HarvestSource crawl;
-  crawl.kind = HarvestSourceKind::Crawl;
-  crawl.address = Gbk("http://c.test/公司/");
-  crawl.keyword = Gbk("五金");
-  crawl.time = 1'700'000'000;
-  for (const char* company : {"甲贸易有限公司", "乙五金厂"}) {
-    ContactRecord record;
-    record.Company = Gbk(company);
-    record.Phone = "0571-88886666";
-    program.Contacts().Append(record, &crawl);
-  }
-  const ContactList& list = program.Contacts();
-  for (std::size_t i = 0; i < list.Size(); ++i) std::cout << "row " << RowLine(list, i) << "\n";
-  std::cout << "harvested " << list.Size() << std::endl;
-  for (;;) pause();
-}
-
 TEST(ContactJournalCrash, RowsHarvestedBeforeAKillComeBackWithTheirSources) {
   test::ScratchDir dir;
   QProcess child;
@@ -143,8 +63,7 @@ TEST(ContactJournalCrash, RowsHarvestedBeforeAKillComeBackWithTheirSources) {
   environment.insert(kFolderVariable, QString::fromStdString(dir.path().string()));
   child.setProcessEnvironment(environment);
   child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  child.start(QCoreApplication::applicationFilePath(),
-              {QString("--gtest_filter=") + kChildTest, "--gtest_also_run_disabled_tests"});
+  child.start(QCoreApplication::applicationDirPath() + "/journal_crash_child", {});
   // Bounds for a slow, busy machine; each wait ends as soon as its event comes.
   const QDeadlineTimer deadline(std::chrono::minutes(2));
   std::vector<std::string> rows;
