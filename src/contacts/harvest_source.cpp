@@ -1,7 +1,6 @@
 #include "contacts/harvest_source.h"
 
 #include <chrono>
-#include <cstdio>
 #include <ctime>
 
 #include "common/codepage.h"
@@ -41,14 +40,27 @@ std::int64_t HarvestTimeNow() {
       .count();
 }
 
+namespace {
+
+std::string TimeText(const std::tm& time, const char* format) {
+  char text[64];
+  return std::string(text, std::strftime(text, sizeof text, format, &time));
+}
+
+}  // namespace
+
 std::string LocalTimeText(std::int64_t time) {
   const std::time_t t = static_cast<std::time_t>(time);
   std::tm local{};
   localtime_r(&t, &local);
-  char text[64];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", local.tm_year + 1900,
-                local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
-  return text;
+  return TimeText(local, "%Y-%m-%d %H:%M:%S");
+}
+
+std::string UtcTimeText(std::int64_t time) {
+  const std::time_t t = static_cast<std::time_t>(time);
+  std::tm utc{};
+  gmtime_r(&t, &utc);
+  return TimeText(utc, "%Y-%m-%dT%H:%M:%SZ");
 }
 
 std::string DescribeSource(const HarvestSource& source) {

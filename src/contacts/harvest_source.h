@@ -36,8 +36,9 @@ HarvestSourceKind HarvestSourceKindOf(int number);
 // Seconds since 1970-01-01 UTC now.
 std::int64_t HarvestTimeNow();
 
-// The time as local "YYYY-MM-DD hh:mm:ss".
+// The time as local "YYYY-MM-DD hh:mm:ss", and as UTC "YYYY-MM-DDThh:mm:ssZ".
 std::string LocalTimeText(std::int64_t time);
+std::string UtcTimeText(std::int64_t time);
 
 // One line for people (GBK), e.g. "引擎2 百度 | 关键字：手机 | 2026-12-13 14:03:05 |
 // http://...": the origin, the keyword when there is one, the time, the address.

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdio>
-#include <ctime>
 
 #include "common/codepage.h"
 
@@ -38,16 +37,6 @@ void AppendMember(std::string& out, std::string_view name, std::string_view gbk)
   out += name;
   out += "\":";
   AppendString(out, gbk);
-}
-
-std::string UtcTimeText(std::int64_t time) {
-  const std::time_t t = static_cast<std::time_t>(time);
-  std::tm utc{};
-  gmtime_r(&t, &utc);
-  char text[64];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02dZ", utc.tm_year + 1900,
-                utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec);
-  return text;
 }
 
 void AppendSource(std::string& out, const HarvestSource& source) {

@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <memory>
 
-#include "app/end_to_end_window.h"
 #include "browser/webengine_browser_factory.h"
 #include "common/codepage.h"
 #include "common/event_pump.h"
@@ -20,6 +19,7 @@
 #include "common/qt_text.h"
 #include "harvest/crawl_site.h"
 #include "harvest/deep_crawl_page.h"
+#include "harvest/harvest_end_to_end.h"
 #include "harvest/harvest_job_runner.h"
 #include "harvest/harvest_region.h"
 #include "lists/scripted_file_dialogs.h"
@@ -28,38 +28,6 @@
 
 namespace sarvex::test {
 namespace {
-
-constexpr int kLoadMs = 90000;
-
-class HarvestEndToEndTest : public EndToEndWindowTest {
- protected:
-  void SetUp() override {
-    EndToEndWindowTest::SetUp();
-    window_ = std::make_unique<TFMain>(Setup());
-    window_->Harvest().SetFileDialogs(dialogs_);
-    window_->show();
-  }
-
-  void Tick(const char* name) {
-    if (!Find<QCheckBox>(name)->isChecked()) Find<QCheckBox>(name)->click();
-  }
-
-  // Searches engine 2 alone (Baidu's form: "/s?wd=<keyword>").
-  void SearchEngine2(const char* keyword) {
-    for (const char* name : {"s1", "s3"}) {
-      if (Find<QCheckBox>(name)->isChecked()) Find<QCheckBox>(name)->click();
-    }
-    Find<QComboBox>("theKey")->setEditText(QString::fromUtf8(keyword));
-    Find<QPushButton>("suiButton1")->click();
-  }
-
-  bool Harvested(int engine, std::string_view addressPart) const {
-    const auto document = window_->EngineBrowser(engine)->Document();
-    return document && document->address.find(addressPart) != std::string::npos;
-  }
-
-  ScriptedFileDialogs dialogs_;
-};
 
 TEST_F(HarvestEndToEndTest, ASearchWithContactsFillsTheListAndExportsTheExpectedCsv) {
   server_->Route("^/s\\?wd=contacts$", "harvest_contacts");

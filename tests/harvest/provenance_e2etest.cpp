@@ -13,10 +13,10 @@
 #include <QTableView>
 #include <memory>
 
-#include "app/end_to_end_window.h"
 #include "common/codepage.h"
 #include "common/line_file.h"
 #include "common/qt_text.h"
+#include "harvest/harvest_end_to_end.h"
 #include "harvest/harvest_region.h"
 #include "lists/contact_list.h"
 #include "lists/contact_list_page.h"
@@ -25,8 +25,6 @@
 
 namespace sarvex::test {
 namespace {
-
-constexpr int kLoadMs = 90000;
 
 // A result page of engine 3 with one result and its contact text.
 QByteArray Engine3Page() {
@@ -37,21 +35,14 @@ QByteArray Engine3Page() {
           "<span>www.szfm.example.cn 2K - 快照</span></div></body></html>"));
 }
 
-class ProvenanceEndToEndTest : public EndToEndWindowTest {
+class ProvenanceEndToEndTest : public HarvestEndToEndTest {
  protected:
-  void SetUp() override {
-    EndToEndWindowTest::SetUp();
-    window_ = std::make_unique<TFMain>(Setup());
-    window_->Harvest().SetFileDialogs(dialogs_);
-    window_->show();
-  }
-
   // Searches engines 2 and 3 for the keyword with contacts on; waits for the
   // rows of both pages.
   void SearchTwoEngines(const QString& keyword) {
     server_->Route("^/s\\?wd=", "harvest_contacts");
     server_->RouteHtml("^/search\\?q=", Engine3Page());
-    if (!Find<QCheckBox>("cbAll")->isChecked()) Find<QCheckBox>("cbAll")->click();
+    Tick("cbAll");
     if (Find<QCheckBox>("s1")->isChecked()) Find<QCheckBox>("s1")->click();
     Find<QComboBox>("theKey")->setEditText(keyword);
     Find<QPushButton>("suiButton1")->click();
@@ -72,8 +63,6 @@ class ProvenanceEndToEndTest : public EndToEndWindowTest {
     auto* view = Find<QTableView>("LVUsers");
     return view->model()->index(static_cast<int>(row), column).data(Qt::ToolTipRole).toString();
   }
-
-  ScriptedFileDialogs dialogs_;
 };
 
 TEST_F(ProvenanceEndToEndTest, RowsNameTheirEngineTheirPageAndTheKeyword) {
