@@ -296,7 +296,8 @@ void ContactListPage::Export(const char* handler, std::string_view title,
 
 void ContactListPage::suiButton14Click() {
   // Off each time: the file then has the columns other programs expect.
-  SaveDialogOption withSources{"加上来源列（" + std::string(kSourceColumnCaption) + "）"};
+  SaveDialogOption withSources{"最后加上“" + std::string(kSourceColumnCaption) +
+                               "”一列（每行的来源网页）"};
   Export(
       "suiButton14Click", "ListView2csv", kCsvExportFileName,
       [&](const std::filesystem::path& path, std::string&) {
