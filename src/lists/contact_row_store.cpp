@@ -6,14 +6,8 @@
 namespace sarvex {
 namespace {
 
-std::uint32_t EndAt(const char* row, int column) {
-  std::uint32_t end;
-  std::memcpy(&end, row + column * sizeof end, sizeof end);
-  return end;
-}
-
 std::size_t RowBytes(const char* row, std::size_t header) {
-  return header + EndAt(row, ContactRecord::kFieldCount - 1);
+  return header + ContactRowStore::EndAt(row, ContactRecord::kFieldCount - 1);
 }
 
 }  // namespace
@@ -39,12 +33,6 @@ ContactRowStore::Id ContactRowStore::Add(const ContactRecord& record) {
   released_.push_back(false);
   heldBytes_ += kHeader + total;
   return static_cast<Id>(rows_.size() - 1);
-}
-
-std::string_view ContactRowStore::Field(Id id, int column) const {
-  const char* row = rows_[id];
-  const std::uint32_t begin = column == 0 ? 0 : EndAt(row, column - 1);
-  return std::string_view(row + kHeader + begin, EndAt(row, column) - begin);
 }
 
 ContactRecord ContactRowStore::Record(Id id) const {

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,8 +24,13 @@ class ContactRowStore {
 
   // Stores a copy of the record; throws std::length_error past 4 billion rows.
   Id Add(const ContactRecord& record);
-  // Field `column` (0..9) of a row, released or not.
-  std::string_view Field(Id id, int column) const;
+  // Field `column` (0..9) of a row, released or not. Inline: the list's
+  // commands read millions of fields.
+  std::string_view Field(Id id, int column) const {
+    const char* row = rows_[id];
+    const std::uint32_t begin = column == 0 ? 0 : EndAt(row, column - 1);
+    return std::string_view(row + kHeader + begin, EndAt(row, column) - begin);
+  }
   ContactRecord Record(Id id) const;
   // Numbers handed out, released rows included.
   std::size_t Count() const { return rows_.size(); }
@@ -39,6 +45,13 @@ class ContactRowStore {
   // each old number's new one (kGone for released rows).
   std::vector<Id> Compact();
   void Clear();
+
+  // Where field `column` of the row at `row` ends, counted from its first field.
+  static std::uint32_t EndAt(const char* row, int column) {
+    std::uint32_t end;
+    std::memcpy(&end, row + column * sizeof end, sizeof end);
+    return end;
+  }
 
  private:
   static constexpr std::size_t kHeader = ContactRecord::kFieldCount * sizeof(std::uint32_t);
