@@ -190,8 +190,8 @@ void ContactList::Clear() {
 // Visits each row that was there at the start once, in list order, deciding with
 // drop(row number); events are pumped after each row. If the list changes meanwhile,
 // the walk starts again from the top and passes over the rows already visited.
-template <class Decide, class LookAhead>
-std::size_t ContactList::RemoveRowsWhere(Decide drop, LookAhead lookAhead) {
+template <class Decide>
+std::size_t ContactList::RemoveRowsWhere(Decide drop) {
   if (commandRunning_) return 0;
   commandRunning_ = true;
   struct Finish {
@@ -222,7 +222,6 @@ std::size_t ContactList::RemoveRowsWhere(Decide drop, LookAhead lookAhead) {
     if (i == walk.size()) break;
     // Rows sit in memory in the order they arrived, not in list order.
     if (i + 8 < walk.size()) __builtin_prefetch(&visits_[walk[i + 8]]);
-    lookAhead(walk, i);
     Visit& visit = visits_[walk[i]];
     visit.pass = pass;
     visit.drop = drop(walk[i]);
@@ -290,28 +289,42 @@ std::size_t ContactList::RemoveEmptyPhones() {
   return RemoveRowsWhere([this](Id id) { return store_.Field(id, 2).size() < 5; });
 }
 
-// Hashes every row's key first, in the order the rows sit in memory, so that
-// the walk in list order reads a row's key only when two hashes agree. The
-// hashing does not pump events: the walk must find the rows it was made for.
+// Decides first, in the order the rows sit in memory, which rows go: of the
+// rows with one key, all but the one highest in the list. Rows are then read
+// in order, and a row's key is read out of order only when two hashes agree.
+// The decisions take no events: they are made on the list as it is. The walk in
+// list order then deletes what was decided, pumping events as the other
+// commands do.
 template <class KeyOf>
 std::size_t ContactList::RemoveRepeatedKeys(KeyOf keyOf) {
-  std::vector<std::uint64_t> hashes(store_.Count());
+  if (commandRunning_) return 0;  // as RemoveRowsWhere would, before the work
+  const std::size_t numbers = store_.Count();
+  std::vector<std::uint32_t> place(numbers);
+  std::uint32_t next = 0;
+  rows_.ForEach([&](const Slot& slot) { place[slot.id] = next++; });
+  std::vector<std::uint64_t> hashes(numbers);
   std::string a, b;
-  for (Id id = 0; id < hashes.size(); ++id) {
+  for (Id id = 0; id < numbers; ++id) {
     if (!store_.Released(id)) hashes[id] = std::hash<std::string_view>{}(keyOf(id, a));
   }
-  RowKeySet seen(rows_.size());
   const auto sameKey = [&](Id x, Id y) { return keyOf(x, a) == keyOf(y, b); };
-  // The hash of a row some places ahead, then the set's slot of a nearer one.
-  // Rows added since the hashing have none (and are not visited).
-  const auto hashed = [&](const std::vector<Id>& walk, std::size_t k) {
-    return k < walk.size() && walk[k] < hashes.size();
-  };
-  const auto lookAhead = [&](const std::vector<Id>& walk, std::size_t i) {
-    if (hashed(walk, i + 16)) __builtin_prefetch(&hashes[walk[i + 16]]);
-    if (hashed(walk, i + 8)) seen.Prefetch(hashes[walk[i + 8]]);
-  };
-  return RemoveRowsWhere([&](Id id) { return !seen.Insert(hashes[id], id, sameKey); }, lookAhead);
+  RowKeySet firsts(rows_.size());
+  std::vector<std::uint8_t> drop(numbers, 0);
+  constexpr Id kAhead = 8;
+  for (Id id = 0; id < numbers; ++id) {
+    if (id + kAhead < numbers) firsts.Prefetch(hashes[id + kAhead]);
+    if (store_.Released(id)) continue;
+    if (std::uint32_t* first = firsts.Insert(hashes[id], id, sameKey)) {
+      // The row higher in the list stays.
+      if (place[id] < place[*first]) {
+        drop[*first] = 1;
+        *first = id;
+      } else {
+        drop[id] = 1;
+      }
+    }
+  }
+  return RemoveRowsWhere([&](Id id) { return drop[id] != 0; });
 }
 
 std::size_t ContactList::RemoveSameCompanyNames() {

@@ -158,14 +158,11 @@ class ContactList {
   // The row's ContactKey, made in a buffer the caller reuses.
   std::string_view KeyInto(Id id, std::string& key) const;
 
-  // lookAhead(walk, i), called before the row walk[i] is decided, may ask the
-  // memory for what deciding on the rows after it will read.
-  struct NoLookAhead {
-    void operator()(const std::vector<Id>&, std::size_t) const {}
-  };
-  template <class Decide, class LookAhead = NoLookAhead>
-  std::size_t RemoveRowsWhere(Decide drop, LookAhead lookAhead = {});
-  // Deletes each row whose key (keyOf(id, buffer)) an earlier row has.
+  // Deletes the rows drop(row number) picks, visiting each row there at the
+  // start once.
+  template <class Decide>
+  std::size_t RemoveRowsWhere(Decide drop);
+  // Deletes each row whose key (keyOf(id, buffer)) a row higher in the list has.
   template <class KeyOf>
   std::size_t RemoveRepeatedKeys(KeyOf keyOf);
   // Deletes the rows whose drops[row] is 1 in one step.

@@ -26,9 +26,11 @@ class RowKeySet {
   }
 
   // Adds the row unless a row with an equal key is in; sameKey(a, b) tells
-  // whether rows a and b have equal keys. False when one was there already.
+  // whether rows a and b have equal keys. Returns nullptr when the row was
+  // added, else the place of the row with the equal key, which the caller may
+  // set to another row with that key.
   template <class SameKey>
-  bool Insert(std::uint64_t hash, std::uint32_t row, SameKey sameKey) {
+  std::uint32_t* Insert(std::uint64_t hash, std::uint32_t row, SameKey sameKey) {
     if ((count_ + 1) * 2 > slots_.size()) throw std::length_error("more rows than expected");
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
@@ -36,9 +38,9 @@ class RowKeySet {
       if (slot.row == kEmpty) {
         slot = {Tag(hash), row};
         ++count_;
-        return true;
+        return nullptr;
       }
-      if (slot.tag == Tag(hash) && sameKey(slot.row, row)) return false;
+      if (slot.tag == Tag(hash) && sameKey(slot.row, row)) return &slot.row;
     }
   }
 

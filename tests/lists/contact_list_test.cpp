@@ -188,7 +188,8 @@ TEST(ContactList, DuplicateRowsByContactKey) {
 }
 
 // The same result as comparing every row with every later one, on lists full of
-// duplicates.
+// duplicates, sorted by each column in turn: the row that stays is the first in
+// the list, which is not always the first to have come (the fax differs).
 TEST(ContactList, DuplicateRemovalMatchesThePairwiseLoop) {
   std::mt19937 rng(7);
   auto pick = [&](const char* letters) { return std::string(1, letters[rng() % 3]); };
@@ -201,6 +202,7 @@ TEST(ContactList, DuplicateRemovalMatchesThePairwiseLoop) {
     }
     ContactList list;
     for (const auto& r : rows) list.Append(r);
+    list.SortByColumn(round % ContactList::kColumnCount);
     std::vector<ContactRecord> expected = list.Rows();
     for (std::size_t i = 0; i < expected.size(); ++i) {
       for (std::size_t j = i + 1; j < expected.size();) {
