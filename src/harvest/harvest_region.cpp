@@ -23,6 +23,18 @@
 #include "search/search_engine_table.h"
 
 namespace sarvex {
+namespace {
+
+// The page as a source of this kind, harvested now.
+HarvestSource PageSource(HarvestSourceKind kind, const PageSnapshot& page) {
+  HarvestSource source;
+  source.kind = kind;
+  source.address = page.address;
+  source.time = HarvestTimeNow();
+  return source;
+}
+
+}  // namespace
 
 // What a harvester finds on one page, delivered to the window: lines to the
 // harvest output, jobs to the job runner, records to the contact list with the
@@ -69,7 +81,7 @@ HarvestRegion::HarvestRegion(TFMain& window)
       window.findChild<QTimer*>(QStringLiteral("Timer3")), [this] { return options_->Options(); },
       files_,
       [this](const PageSnapshot& page) -> std::unique_ptr<HarvestSink> {
-        return std::make_unique<WindowSink>(*this, CrawlSource(page));
+        return std::make_unique<WindowSink>(*this, PageSource(HarvestSourceKind::Crawl, page));
       });
 
   window.AddEngineDocumentCompleteHandler(
@@ -163,27 +175,13 @@ void HarvestRegion::EmitHarvestLine(std::string line) {
 
 HarvestSource HarvestRegion::ResultPageSource(const Browser& sender,
                                               const PageSnapshot& page) const {
-  HarvestSource source;
-  source.address = page.address;
-  source.time = HarvestTimeNow();
-  if (sender.Tag() == 0) {
-    source.kind = HarvestSourceKind::TestAddress;
-    return source;
-  }
-  source.kind = HarvestSourceKind::Engine;
+  if (sender.Tag() == 0) return PageSource(HarvestSourceKind::TestAddress, page);
+  HarvestSource source = PageSource(HarvestSourceKind::Engine, page);
   source.engineTag = sender.Tag();
   if (const SearchEngine* engine = window_.Services().engines.Engine(sender.Tag())) {
     source.engineCaption = engine->caption;
   }
   source.keyword = window_.EngineKeyword(sender.Tag());
-  return source;
-}
-
-HarvestSource HarvestRegion::CrawlSource(const PageSnapshot& page) {
-  HarvestSource source;
-  source.kind = HarvestSourceKind::Crawl;
-  source.address = page.address;
-  source.time = HarvestTimeNow();
   return source;
 }
 

@@ -69,7 +69,6 @@ class HarvestRegion : public QObject {
   void BuildResultPages(TFMain& window);
   // Where a page of an engine browser or of the test browser came from.
   HarvestSource ResultPageSource(const Browser& sender, const PageSnapshot& page) const;
-  static HarvestSource CrawlSource(const PageSnapshot& page);
   void StartJournal(const WindowServices& services);
 
   TFMain& window_;

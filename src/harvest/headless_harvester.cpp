@@ -100,7 +100,11 @@ class HeadlessHarvester::Sink : public HarvestSink {
 
 HeadlessHarvester::HeadlessHarvester(HarvestCommand command, BrowserFactory& browsers,
                                      std::ostream& out, std::ostream& err)
-    : command_(std::move(command)), browsers_(browsers), out_(out), err_(err) {}
+    : command_(std::move(command)),
+      sourceKind_(SourceKindOf(command_)),
+      browsers_(browsers),
+      out_(out),
+      err_(err) {}
 
 HeadlessHarvester::~HeadlessHarvester() { delete host_; }
 
@@ -184,17 +188,22 @@ void HeadlessHarvester::RunJobs() {
   }
 }
 
-HarvestSource HeadlessHarvester::SourceOf(const PageSnapshot& page) const {
+HarvestSource HeadlessHarvester::SourceKindOf(const HarvestCommand& command) {
   HarvestSource source;
-  source.address = page.address;
-  source.time = HarvestTimeNow();
-  if (command_.crawl) {
+  if (command.crawl) {
     source.kind = HarvestSourceKind::Crawl;
-  } else if (const SearchEngine* engine = SearchEngineTable::Default().Engine(command_.engineTag)) {
+  } else if (const SearchEngine* engine = SearchEngineTable::Default().Engine(command.engineTag)) {
     source.kind = HarvestSourceKind::Engine;
-    source.engineTag = command_.engineTag;
+    source.engineTag = command.engineTag;
     source.engineCaption = engine->caption;
   }
+  return source;
+}
+
+HarvestSource HeadlessHarvester::SourceOf(const PageSnapshot& page) const {
+  HarvestSource source = sourceKind_;
+  source.address = page.address;
+  source.time = HarvestTimeNow();
   return source;
 }
 

@@ -46,12 +46,16 @@ class HeadlessHarvester : public QObject {
   // Whether the output and CSV files may be written; the reason told otherwise.
   bool OutputsWritable();
   bool WriteContacts();
-  // Where a loaded page came from: the crawl, --engine-tag's engine, or a page.
+  // What every page's source says of where it came from: the crawl,
+  // --engine-tag's engine, or a page.
+  static HarvestSource SourceKindOf(const HarvestCommand& command);
+  // A loaded page's source.
   HarvestSource SourceOf(const PageSnapshot& page) const;
   // One JSON line to --jsonl's file or standard output.
   void WriteJson(const std::string& json);
 
   HarvestCommand command_;
+  const HarvestSource sourceKind_;  // SourceKindOf(command_)
   BrowserFactory& browsers_;
   std::ostream& out_;
   std::ostream& err_;

@@ -82,6 +82,20 @@ void DecodeFoldedGbk(std::string_view gbk, std::vector<UChar>& out, std::vector<
   out.resize(U_SUCCESS(status) ? i + static_cast<std::size_t>(folded) : i);
 }
 
+// The sort key of a folded line into `key`, which grows as needed; its length.
+std::size_t SortKeyInto(const std::vector<UChar>& text, std::vector<std::uint8_t>& key) {
+  const auto make = [&] {
+    return ucol_getSortKey(ListCollator(), text.data(), static_cast<int32_t>(text.size()),
+                           key.data(), static_cast<int32_t>(key.size()));
+  };
+  int32_t n = make();
+  if (n > static_cast<int32_t>(key.size())) {
+    key.resize(static_cast<std::size_t>(n));
+    n = make();
+  }
+  return static_cast<std::size_t>(n);
+}
+
 // Collation keys of lines of printable ASCII and TAB, the bulk of harvested
 // lists, made without ICU. Each such character, folded, is one collation
 // element with common secondary and tertiary weights, so the key of a line is
@@ -130,14 +144,10 @@ class AsciiKeyTable {
   }
 
   static std::vector<std::uint8_t> IcuKey(std::string_view ascii) {
-    std::vector<UChar> text(ascii.begin(), ascii.end());
-    for (UChar& c : text) c = (c >= 'A' && c <= 'Z') ? static_cast<UChar>(c - 'A' + 'a') : c;
-    std::vector<std::uint8_t> key(4 * ascii.size() + 64);
-    const int32_t n =
-        ucol_getSortKey(ListCollator(), text.data(), static_cast<int32_t>(text.size()), key.data(),
-                        static_cast<int32_t>(key.size()));
-    key.resize(n > 0 && static_cast<std::size_t>(n) <= key.size() ? static_cast<std::size_t>(n)
-                                                                  : 0);
+    std::vector<UChar> text, scratch;
+    DecodeFoldedGbk(ascii, text, scratch);
+    std::vector<std::uint8_t> key;
+    key.resize(SortKeyInto(text, key));
     return key;
   }
 
@@ -214,30 +224,23 @@ bool EndsInHead(std::uint64_t head) { return (head & 0xFF) == 0; }
 // Makes the keys of lines [first, last) into entries[first, last).
 void MakeKeys(const std::vector<std::string>& lines, std::size_t first, std::size_t last,
               std::vector<Ranked>& entries, ByteArena& arena, bool pump) {
-  const UCollator* collator = ListCollator();
   const AsciiKeyTable* ascii = AsciiKeyTable::Get();
   std::vector<UChar> text, scratch;
   std::vector<std::uint8_t> key(256), asciiKey;
   for (std::size_t i = first; i < last; ++i) {
     const std::uint8_t* made = nullptr;
-    int32_t n = 0;
+    std::size_t n = 0;
     if (ascii && ascii->MakeKey(lines[i], asciiKey)) {
       made = asciiKey.data();
-      n = static_cast<int32_t>(asciiKey.size());
+      n = asciiKey.size();
     } else {
       DecodeFoldedGbk(lines[i], text, scratch);
-      n = ucol_getSortKey(collator, text.data(), static_cast<int32_t>(text.size()), key.data(),
-                          static_cast<int32_t>(key.size()));
-      if (n > static_cast<int32_t>(key.size())) {
-        key.resize(static_cast<std::size_t>(n));
-        n = ucol_getSortKey(collator, text.data(), static_cast<int32_t>(text.size()), key.data(),
-                            n);
-      }
+      n = SortKeyInto(text, key);
       made = key.data();
     }
     // Sort keys stay where they are put, so entries can point into the arena.
-    auto* stored = reinterpret_cast<std::uint8_t*>(arena.Allocate(static_cast<std::size_t>(n)));
-    std::memcpy(stored, made, static_cast<std::size_t>(n));
+    auto* stored = reinterpret_cast<std::uint8_t*>(arena.Allocate(n));
+    std::memcpy(stored, made, n);
     Ranked& r = entries[i];
     r = {0, stored, static_cast<std::uint32_t>(n), static_cast<std::uint32_t>(i)};
     r.head = HeadAt(r, 0);

@@ -21,27 +21,16 @@ ContactJournal::~ContactJournal() {
 }
 
 void ContactJournal::RowAdded(std::uint64_t rowKey, const ContactRecord& record,
-                              const HarvestSource* source) {
-  std::uint64_t sourceId = 0;
-  if (source) {
-    // Rows come page by page: a page's rows share the source of its first.
-    if (!lastSource_ || !(*lastSource_ == *source)) {
-      lastSource_ = *source;
-      Queue(JournalSourceAdded{++sourceCount_, *source});
-    }
-    sourceId = sourceCount_;
-  }
-  Queue(JournalRowAdded{rowKey, sourceId, record});
+                              const HarvestSource* source, bool newSource) {
+  if (source && newSource) Queue(JournalSourceAdded{++sourceCount_, *source});
+  Queue(JournalRowAdded{rowKey, source ? sourceCount_ : 0, record});
 }
 
 void ContactJournal::RowsRemoved(const std::vector<std::uint64_t>& rowKeys) {
   Queue(JournalRowsRemoved{rowKeys});
 }
 
-void ContactJournal::Cleared() {
-  lastSource_.reset();  // its entry goes with the run's rows
-  Queue(JournalCleared{});
-}
+void ContactJournal::Cleared() { Queue(JournalCleared{}); }
 
 void ContactJournal::Queue(JournalChange change) {
   if (staging_) {

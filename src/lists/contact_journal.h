@@ -22,7 +22,6 @@
 #include <filesystem>
 #include <functional>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -51,8 +50,8 @@ class ContactJournal : public ContactListJournal {
   ContactJournal(const ContactJournal&) = delete;
   ContactJournal& operator=(const ContactJournal&) = delete;
 
-  void RowAdded(std::uint64_t rowKey, const ContactRecord& record,
-                const HarvestSource* source) override;
+  void RowAdded(std::uint64_t rowKey, const ContactRecord& record, const HarvestSource* source,
+                bool newSource) override;
   void RowsRemoved(const std::vector<std::uint64_t>& rowKeys) override;
   void Cleared() override;
 
@@ -86,9 +85,8 @@ class ContactJournal : public ContactListJournal {
   const std::filesystem::path file_;
 
   // The list's thread only.
-  std::optional<HarvestSource> lastSource_;  // the source of the latest row with one
-  std::uint64_t sourceCount_ = 0;
-  bool staging_ = false;  // loading: changes wait in staged_
+  std::uint64_t sourceCount_ = 0;  // the latest source's number in this run
+  bool staging_ = false;           // loading: changes wait in staged_
   std::vector<JournalChange> staged_;
 
   std::mutex mutex_;

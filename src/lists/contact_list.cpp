@@ -95,14 +95,16 @@ std::size_t ContactList::Append(ContactRecord record, const HarvestSource* sourc
   const Id id = store_.Add(record);
   visits_.emplace_back();
   std::uint32_t sourceIndex = kNoSource;
+  bool newSource = false;
   if (source) {
     // Rows come page by page: a page's rows share the entry of its first.
-    if (sources_.empty() || !(sources_.back() == *source)) sources_.push_back(*source);
+    newSource = sources_.empty() || !(sources_.back() == *source);
+    if (newSource) sources_.push_back(*source);
     sourceIndex = static_cast<std::uint32_t>(sources_.size() - 1);
   }
   const std::uint64_t key = nextRowKey_++;
   origins_.push_back({key, sourceIndex});
-  if (journal_) journal_->RowAdded(key, record, source);
+  if (journal_) journal_->RowAdded(key, record, source, newSource);
   const Slot slot = SlotOf(id);
   std::size_t row = rows_.size();
   const bool sorts = !record.Company.empty();

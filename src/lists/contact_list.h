@@ -58,8 +58,10 @@ class ContactListObserver {
 class ContactListJournal {
  public:
   virtual ~ContactListJournal() = default;
+  // `source` is the row's source or nullptr. Rows of one page share their
+  // source: `newSource` says this is the first row of its source.
   virtual void RowAdded(std::uint64_t rowKey, const ContactRecord& record,
-                        const HarvestSource* source) = 0;
+                        const HarvestSource* source, bool newSource) = 0;
   virtual void RowsRemoved(const std::vector<std::uint64_t>& rowKeys) = 0;
   virtual void Cleared() = 0;
 };

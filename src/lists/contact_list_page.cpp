@@ -301,16 +301,14 @@ void ContactListPage::suiButton14Click() {
   Export(
       "suiButton14Click", "ListView2csv", kCsvExportFileName,
       [&](const std::filesystem::path& path, std::string&) {
-        if (!withSources.checked)
-          return WriteContactsCsv(path, TableLayout().captions, list_.Rows());
-        // Taken together, without events in between: one text per row.
+        // Taken with the rows, without events in between: one text per row.
         std::vector<std::string> sources;
-        sources.reserve(list_.Size());
-        for (std::size_t row = 0; row < list_.Size(); ++row) {
+        for (std::size_t row = 0; withSources.checked && row < list_.Size(); ++row) {
           const HarvestSource* source = list_.SourceOf(row);
           sources.push_back(source ? DescribeSource(*source) : std::string());
         }
-        return WriteContactsCsv(path, TableLayout().captions, list_.Rows(), &sources);
+        return WriteContactsCsv(path, TableLayout().captions, list_.Rows(),
+                                withSources.checked ? &sources : nullptr);
       },
       &withSources);
 }

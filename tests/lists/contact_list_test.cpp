@@ -429,8 +429,8 @@ TEST(ContactList, CommandVisitsRowsThatAReSortMovedBehindIt) {
 // Keeps what the journal is told, keyed by the row's number, as a journal on disk
 // would, with each row's source address.
 struct RecordingJournal : ContactListJournal {
-  void RowAdded(std::uint64_t key, const ContactRecord& record,
-                const HarvestSource* source) override {
+  void RowAdded(std::uint64_t key, const ContactRecord& record, const HarvestSource* source,
+                bool) override {
     EXPECT_TRUE(rows.emplace(key, std::pair{record, source ? source->address : ""}).second);
   }
   void RowsRemoved(const std::vector<std::uint64_t>& keys) override {
