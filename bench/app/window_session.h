@@ -7,9 +7,9 @@
 #include <memory>
 
 #include "app/main_window.h"
-#include "browser/webengine_browser_factory.h"
-#include "support/fixture_server.h"
-#include "support/fixtures.h"
+#include "browser/ui/webengine_browser_factory.h"
+#include "tests/support/fixture_server.h"
+#include "tests/support/fixtures.h"
 
 namespace sarvex::bench {
 

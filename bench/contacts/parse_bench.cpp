@@ -10,8 +10,8 @@
 
 #include "common/codepage.h"
 #include "common/event_pump.h"
+#include "common/gbk_text.h"
 #include "contacts/contact_parser.h"
-#include "harvest/text_utils.h"
 #include "split_mix.h"
 
 namespace {

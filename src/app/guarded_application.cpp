@@ -1,6 +1,6 @@
 #include "app/guarded_application.h"
 
-#include "app/error_guard.h"
+#include "common/error_guard.h"
 
 namespace sarvex {
 

@@ -6,15 +6,15 @@
 #include <exception>
 #include <iostream>
 
-#include "app/app_paths.h"
 #include "app/chinese_locale.h"
-#include "app/desktop_integration.h"
 #include "app/guarded_application.h"
 #include "app/main_window.h"
 #include "app/termination_signals.h"
-#include "browser/webengine_browser_factory.h"
+#include "browser/ui/webengine_browser_factory.h"
+#include "common/app_paths.h"
 #include "common/event_pump.h"
 #include "common/private_temp_folder.h"
+#include "desktop/ui/desktop_integration.h"
 
 namespace {
 

@@ -11,24 +11,20 @@
 #include <QVBoxLayout>
 #include <stdexcept>
 
-#include "app/desktop_integration.h"
-#include "app/error_guard.h"
-#include "app/icon_file.h"
-#include "app/message_service.h"
-#include "app/status_panel_bar.h"
-#include "app/toolbar_button.h"
-#include "browser/browser_factory.h"
 #include "categories/category_form_facts.h"
-#include "categories/category_pages.h"
 #include "common/codepage.h"
+#include "common/error_guard.h"
 #include "common/line_file.h"
-#include "common/qt_text.h"
-#include "harvest/harvest_region.h"
-#include "keywords/keyword_automation.h"
-#include "lists/forum_window.h"
-#include "search/page_turner.h"
-#include "search/switch_strip.h"
-#include "search/top_panel.h"
+#include "common/ui/browser_factory.h"
+#include "common/ui/message_service.h"
+#include "common/ui/qt_text.h"
+#include "common/ui/status_panel_bar.h"
+#include "desktop/icon_file.h"
+#include "desktop/toolbar_button.h"
+#include "keywords/ui/keyword_automation.h"
+#include "search/ui/page_turner.h"
+#include "search/ui/switch_strip.h"
+#include "search/ui/top_panel.h"
 
 // Resources of a static library must be registered by name, outside any namespace.
 static void InitAppResources() { Q_INIT_RESOURCE(sarvex); }
@@ -58,31 +54,12 @@ std::string ResourceBytes(const char* name) {
   return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
-void NameBrowser(Browser* browser, const char* name) {
-  if (auto* widget = dynamic_cast<QWidget*>(browser)) widget->setObjectName(name);
-}
-
 QWidget* MakePage(const QString& name) {
   auto* page = new QWidget;
   page->setObjectName(name);
   auto* layout = new QVBoxLayout(page);
   layout->setContentsMargins(0, 0, 0, 0);
   return page;
-}
-
-// A memo's lines as GBK; every line of the text, a final line break starting none.
-std::vector<std::string> MemoLines(const QPlainTextEdit* memo) {
-  return SplitLines(ToGbk(memo->toPlainText()));
-}
-
-void SetMemoLines(QPlainTextEdit* memo, const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\n";
-  memo->setPlainText(FromGbk(text));
-}
-
-void ThrowIfFailed(const FileResult& result) {
-  if (!result) throw std::runtime_error(result.error);
 }
 
 }  // namespace
@@ -93,11 +70,9 @@ TFMain::TFMain(MainWindowSetup setup, QWidget* parent)
       settings_(setup_.paths.settingsFile),
       ownMessages_(setup_.messages ? nullptr : std::make_unique<BoxMessageService>(this)),
       statusBar_(new StatusPanelBar(this)),
-      services_{settings_,    setup_.engines, RequireFactory(setup_.browserFactory),
-                setup_.paths, *statusBar_,    setup_.messages ? *setup_.messages : *ownMessages_},
-      historyFile_(setup_.paths.dataFolder / kKeywordHistoryFileName),
-      list1File_(setup_.paths.dataFolder / kKeywordList1FileName),
-      list2File_(setup_.paths.dataFolder / kKeywordList2FileName) {
+      services_{settings_, RequireFactory(setup_.browserFactory), setup_.paths, *statusBar_,
+                setup_.messages ? *setup_.messages : *ownMessages_},
+      historyFile_(setup_.paths.dataFolder / kKeywordHistoryFileName) {
   InitAppResources();
   settings_.SetFailureHandler([this](const std::string& reason) {
     Guarded("settings store", [&] { ReportSettingsFailure(reason); });
@@ -144,7 +119,7 @@ void TFMain::BuildWindow() {
 
   resultsPage_ = MakePage("st");
   upperPages_->addTab(resultsPage_, QString::fromUtf8("提取的内容"));
-  enginePages_ = new EnginePages(upperPages_, services_, this);
+  enginePages_ = new EnginePages(upperPages_, setup_.engines, services_, this);
   switches_ = new SwitchStrip(setup_.engines, settings_, [this](int n, bool visible) {
     enginePages_->SetPageVisible(n, visible);
   });
@@ -154,15 +129,14 @@ void TFMain::BuildWindow() {
   upperPages_->addTab(deepSearchPage_, QStringLiteral("Kaldrin"));
   upperPages_->setCurrentWidget(enginePages_->Page(2));
 
-  deepSearch_ = services_.browserFactory.Create(deepSearchPage_);
-  NameBrowser(deepSearch_, "CppWebBrowser1");
+  deepSearchBrowser_ = services_.browserFactory.Embed(deepSearchPage_, "CppWebBrowser1");
+  deepSearch_ = deepSearchBrowser_.browser;
   deepSearch_->SetTag(1);
   deepSearch_->onStatusTextChange = [this](Browser& browser, std::string_view text) {
     Guarded("w1StatusTextChange", [&] { statusBar_->ShowBrowserStatus(browser.Tag(), text); });
   };
 
-  banner_ = services_.browserFactory.Create(top_->BannerPanel());
-  NameBrowser(banner_, "CppWebBrowser4");
+  banner_ = services_.browserFactory.Embed(top_->BannerPanel(), "CppWebBrowser4").browser;
   banner_->onDocumentComplete = [](Browser& browser, const PageSnapshot&) {
     Guarded("CppWebBrowser4DocumentComplete", [&] { browser.HideScrollBars(); });
   };
@@ -180,10 +154,7 @@ void TFMain::BuildWindow() {
   pageTurner_ = new PageTurner(setup_.engines, std::move(rows), this);
   AddSettingsSection(pageTurner_->CreateAutoPagingSection(settingsPage_));
 
-  keywords_ = CreateKeywordAutomation(*this);
-  AddSettingsSection(keywords_);
-  mk1_ = keywords_->mk1();
-  mk2_ = keywords_->mk2();
+  BuildKeywordAutomation();
 
   timer3_ = new QTimer(this);
   timer3_->setObjectName("Timer3");
@@ -197,10 +168,10 @@ void TFMain::BuildWindow() {
   connect(upperPages_, &QTabWidget::currentChanged, this, &TFMain::suiPageControl1Change);
   connect(qApp, &QApplication::focusChanged, this, &TFMain::OnFocusChanged);
 
-  harvest_ = new HarvestRegion(*this);
-  categories_ = CreateCategoryPages(*this);
-  forum_ = CreateForumWindow(*this);
-  desktop_ = CreateDesktopIntegration(*this);
+  BuildHarvestRegion();
+  BuildCategoryPages();
+  BuildForumWindow();
+  BuildDesktopIntegration();
 }
 
 QWidget* TFMain::BuildSettingsPage() {
@@ -282,16 +253,7 @@ void TFMain::LoadKeywordFiles() {
     ThrowIfFailed(historyFile_.Load(lines));
     top_->SetHistory(std::move(lines));
   });
-  Guarded("FormCreate: keyword list 1", [&] {
-    std::vector<std::string> lines;
-    ThrowIfFailed(list1File_.Load(lines));
-    SetMemoLines(mk1_, lines);
-  });
-  Guarded("FormCreate: keyword list 2", [&] {
-    std::vector<std::string> lines;
-    ThrowIfFailed(list2File_.Load(lines));
-    SetMemoLines(mk2_, lines);
-  });
+  keywords_->LoadWordListFiles();
 }
 
 void TFMain::FormShow() {
@@ -321,8 +283,7 @@ void TFMain::FormClose() {
 
 void TFMain::SaveKeywordFiles() {
   Guarded("FormClose: keyword history", [&] { ThrowIfFailed(historyFile_.Save(top_->History())); });
-  Guarded("FormClose: keyword list 1", [&] { ThrowIfFailed(list1File_.Save(MemoLines(mk1_))); });
-  Guarded("FormClose: keyword list 2", [&] { ThrowIfFailed(list2File_.Save(MemoLines(mk2_))); });
+  keywords_->SaveWordListFiles();
 }
 
 void TFMain::showEvent(QShowEvent* event) {

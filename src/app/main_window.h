@@ -3,7 +3,8 @@
 // lower page control (page "常用" with the engine pages, the harvested content,
 // the settings and the deep search; pages 1..13 hosting the category forms) and
 // the status bar. It owns the services its regions share and wires the regions
-// together; each region is its own class in its subsystem.
+// together; each region is its own class in its subsystem and gets from the
+// window only what it is handed here (main_window_regions.cpp).
 
 #include <QMainWindow>
 #include <array>
@@ -13,13 +14,14 @@
 #include <string_view>
 #include <vector>
 
-#include "app/app_paths.h"
-#include "app/keyword_files.h"
-#include "app/settings_store.h"
-#include "app/window_services.h"
-#include "search/engine_pages.h"
-#include "search/search_controller.h"
+#include "common/app_paths.h"
+#include "common/settings_store.h"
+#include "common/ui/browser_factory.h"
+#include "common/ui/window_services.h"
+#include "keywords/keyword_files.h"
 #include "search/search_engine_table.h"
+#include "search/ui/engine_pages.h"
+#include "search/ui/search_controller.h"
 
 class QPlainTextEdit;
 class QTabWidget;
@@ -29,7 +31,6 @@ class QVBoxLayout;
 namespace sarvex {
 
 class Browser;
-class BrowserFactory;
 class CategoryPages;
 class DesktopIntegration;
 class HarvestRegion;
@@ -123,6 +124,12 @@ class TFMain : public QMainWindow {
  private:
   void BuildWindow();
   QWidget* BuildSettingsPage();
+  // The regions of other subsystems, each given what it needs of the window.
+  void BuildKeywordAutomation();
+  void BuildHarvestRegion();
+  void BuildCategoryPages();
+  void BuildForumWindow();
+  void BuildDesktopIntegration();
   void FormCreate();
   void FormShow();
   void FormClose();
@@ -142,8 +149,6 @@ class TFMain : public QMainWindow {
   WindowServices services_;
 
   KeywordListFile historyFile_;
-  KeywordListFile list1File_;
-  KeywordListFile list2File_;
 
   TopPanel* top_ = nullptr;
   QTabWidget* lowerPages_ = nullptr;
@@ -159,6 +164,7 @@ class TFMain : public QMainWindow {
   SwitchStrip* switches_ = nullptr;
   SearchController* search_ = nullptr;
   PageTurner* pageTurner_ = nullptr;
+  EmbeddedBrowser deepSearchBrowser_;
   Browser* deepSearch_ = nullptr;
   Browser* banner_ = nullptr;
   QTimer* timer3_ = nullptr;

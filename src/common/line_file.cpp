@@ -11,8 +11,13 @@
 #include <cstring>
 #include <optional>
 #include <random>
+#include <stdexcept>
 
 namespace sarvex {
+
+void ThrowIfFailed(const FileResult& result) {
+  if (!result) throw std::runtime_error(result.error);
+}
 namespace {
 
 FileResult Failure(const std::filesystem::path& path, const std::string& what, int err) {

@@ -15,6 +15,10 @@ struct FileResult {
   explicit operator bool() const { return ok; }
 };
 
+// For steps run behind an error guard: a failed file operation ends the step.
+// Throws std::runtime_error with the reason.
+void ThrowIfFailed(const FileResult& result);
+
 // Splits file content into lines at CR LF, LF or CR. A final line break ends the
 // last line; it does not start an empty one.
 std::vector<std::string> SplitLines(std::string_view content);

@@ -3,8 +3,8 @@
 #include <span>
 #include <string>
 
+#include "common/gbk_text.h"
 #include "contacts/field_clipper.h"
-#include "harvest/text_utils.h"
 
 namespace sarvex {
 namespace {

@@ -4,7 +4,7 @@
 #include <iterator>
 
 #include "common/event_pump.h"
-#include "harvest/text_utils.h"
+#include "common/gbk_text.h"
 
 namespace sarvex {
 namespace {

@@ -10,11 +10,10 @@
 #include <string>
 #include <string_view>
 
+#include "common/app_paths.h"
 #include "common/line_file.h"
 
 namespace sarvex {
-
-inline constexpr std::string_view kHarvestFileName = "data.txt";
 
 // Appends `line` and CR LF to the file, creating it (and its folder) if needed.
 FileResult AppendHarvestLine(const std::filesystem::path& file, std::string_view line);

@@ -1,7 +1,7 @@
 #include "harvest/link_address.h"
 
 #include "common/codepage.h"
-#include "harvest/text_utils.h"
+#include "common/gbk_text.h"
 
 namespace sarvex {
 namespace {

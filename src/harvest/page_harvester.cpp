@@ -4,10 +4,10 @@
 
 #include "common/codepage.h"
 #include "common/event_pump.h"
+#include "common/gbk_text.h"
 #include "contacts/contact_parser.h"
 #include "harvest/link_address.h"
 #include "harvest/listing_markup.h"
-#include "harvest/text_utils.h"
 
 namespace sarvex {
 namespace {

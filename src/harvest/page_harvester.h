@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "browser/browser.h"
+#include "common/browser.h"
 #include "harvest/harvest_options.h"
 #include "harvest/harvest_sink.h"
 #include "harvest/link_address.h"

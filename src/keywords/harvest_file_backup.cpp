@@ -3,13 +3,12 @@
 #include <ctime>
 #include <system_error>
 
+#include "common/app_paths.h"
 #include "common/codepage.h"
 #include "common/line_file.h"
 
 namespace sarvex {
 namespace {
-
-constexpr const char* kHarvestFile = "data.txt";
 
 bool ForbiddenInFileName(unsigned char b) {
   return b < 0x20 || b == 0x7F ||
@@ -60,7 +59,7 @@ std::string HarvestBackupFailureText(const HarvestBackupResult& result) {
 HarvestBackupResult BackUpAndRemoveHarvestFile(const std::filesystem::path& folder,
                                                std::chrono::system_clock::time_point now) {
   HarvestBackupResult result;
-  const std::filesystem::path source = folder / kHarvestFile;
+  const std::filesystem::path source = folder / kHarvestFileName;
   result.backup = folder / GbkToUtf8(BackupFileNameFor(StandardDateTimeText(now)));
 
   std::string bytes;

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "browser/browser.h"
+#include "common/browser.h"
 
 namespace sarvex {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "search/keyword_form.h"
+#include "search/keyword_encoding.h"
 #include "search/page_turn_texts.h"
 
 namespace sarvex {

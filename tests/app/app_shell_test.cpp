@@ -5,13 +5,13 @@
 
 #include <stdexcept>
 
-#include "app/app_paths.h"
-#include "app/error_guard.h"
-#include "app/icon_file.h"
-#include "app/settings_store.h"
-#include "app/tab_choice.h"
-#include "app/toolbar_button.h"
-#include "support/fixtures.h"
+#include "common/app_paths.h"
+#include "common/error_guard.h"
+#include "common/settings_store.h"
+#include "common/tab_choice.h"
+#include "desktop/icon_file.h"
+#include "desktop/toolbar_button.h"
+#include "tests/support/fixtures.h"
 
 namespace sarvex {
 namespace {

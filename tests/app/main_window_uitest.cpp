@@ -10,15 +10,15 @@
 #include <QStatusBar>
 #include <QTimer>
 
-#include "app/icon_file.h"
-#include "app/main_window_harness.h"
-#include "app/settings_store.h"
-#include "app/status_panel_bar.h"
-#include "app/toolbar_button.h"
 #include "common/codepage.h"
 #include "common/line_file.h"
-#include "common/qt_text.h"
-#include "search/top_panel.h"
+#include "common/settings_store.h"
+#include "common/ui/qt_text.h"
+#include "common/ui/status_panel_bar.h"
+#include "desktop/icon_file.h"
+#include "desktop/toolbar_button.h"
+#include "search/ui/top_panel.h"
+#include "tests/support/main_window_harness.h"
 
 namespace sarvex::test {
 namespace {

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "common/codepage.h"
-#include "support/fake_browser.h"
+#include "tests/support/fake_browser.h"
 
 namespace sarvex::test {
 namespace {

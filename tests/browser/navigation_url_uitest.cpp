@@ -3,7 +3,7 @@
 
 #include <QUrl>
 
-#include "browser/webengine_browser.h"
+#include "browser/ui/webengine_browser.h"
 
 namespace sarvex {
 namespace {

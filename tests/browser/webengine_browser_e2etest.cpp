@@ -11,11 +11,11 @@
 #include <fstream>
 #include <memory>
 
-#include "browser/webengine_browser.h"
-#include "browser/webengine_browser_factory.h"
+#include "browser/ui/webengine_browser.h"
+#include "browser/ui/webengine_browser_factory.h"
 #include "common/codepage.h"
-#include "support/fixture_server.h"
-#include "support/fixtures.h"
+#include "tests/support/fixture_server.h"
+#include "tests/support/fixtures.h"
 
 namespace sarvex::test {
 namespace {

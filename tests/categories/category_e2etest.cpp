@@ -12,11 +12,11 @@
 #include <algorithm>
 #include <memory>
 
-#include "app/end_to_end_window.h"
-#include "browser/webengine_browser_factory.h"
-#include "categories/category_pages.h"
+#include "browser/ui/webengine_browser_factory.h"
+#include "categories/ui/category_pages.h"
 #include "common/codepage.h"
-#include "support/fixture_server.h"
+#include "tests/support/end_to_end_window.h"
+#include "tests/support/fixture_server.h"
 
 namespace sarvex::test {
 namespace {

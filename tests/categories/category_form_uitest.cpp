@@ -6,8 +6,8 @@
 #include <QPointer>
 #include <string_view>
 
-#include "categories/category_pages_fixture.h"
 #include "categories/custom_engine.h"
+#include "tests/categories/category_pages_fixture.h"
 
 namespace sarvex::test {
 namespace {

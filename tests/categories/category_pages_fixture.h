@@ -13,12 +13,12 @@
 #include <utility>
 #include <vector>
 
-#include "app/settings_store.h"
-#include "categories/category_form.h"
-#include "categories/category_pages.h"
+#include "categories/ui/category_form.h"
+#include "categories/ui/category_pages.h"
 #include "common/codepage.h"
-#include "support/fake_browser.h"
-#include "support/fixtures.h"
+#include "common/settings_store.h"
+#include "tests/support/fake_browser.h"
+#include "tests/support/fixtures.h"
 
 namespace sarvex::test {
 

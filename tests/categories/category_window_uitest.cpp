@@ -11,12 +11,12 @@
 #include <QTabWidget>
 #include <QTest>
 
-#include "app/main_window_harness.h"
-#include "app/status_panel_bar.h"
-#include "categories/category_pages.h"
+#include "categories/ui/category_pages.h"
 #include "common/codepage.h"
-#include "keywords/keyword_automation.h"
-#include "search/top_panel.h"
+#include "common/ui/status_panel_bar.h"
+#include "keywords/ui/keyword_automation.h"
+#include "search/ui/top_panel.h"
+#include "tests/support/main_window_harness.h"
 
 namespace sarvex::test {
 namespace {

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/settings_store.h"
 #include "common/codepage.h"
-#include "support/fixtures.h"
+#include "common/settings_store.h"
+#include "tests/support/fixtures.h"
 
 namespace sarvex::test {
 namespace {

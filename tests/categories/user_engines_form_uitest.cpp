@@ -5,9 +5,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "categories/category_pages_fixture.h"
 #include "categories/custom_engine.h"
-#include "categories/user_engines_form.h"
+#include "categories/ui/user_engines_form.h"
+#include "tests/categories/category_pages_fixture.h"
 
 namespace sarvex::test {
 namespace {

@@ -9,8 +9,8 @@
 #include <algorithm>
 #include <csignal>
 
-#include "support/file_size_limit.h"
-#include "support/fixtures.h"
+#include "tests/support/file_size_limit.h"
+#include "tests/support/fixtures.h"
 
 namespace sarvex {
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "common/line_file.h"
-#include "support/fixtures.h"
+#include "tests/support/fixtures.h"
 
 namespace sarvex {
 namespace {

@@ -6,8 +6,8 @@
 
 #include "common/codepage.h"
 #include "common/event_pump.h"
-#include "harvest/text_utils.h"
-#include "support/fixtures.h"
+#include "common/gbk_text.h"
+#include "tests/support/fixtures.h"
 
 namespace sarvex {
 

@@ -5,9 +5,9 @@
 
 #include "common/codepage.h"
 #include "common/event_pump.h"
-#include "harvest/crawl_site.h"
 #include "harvest/deep_crawl.h"
-#include "support/fixtures.h"
+#include "tests/harvest/crawl_site.h"
+#include "tests/support/fixtures.h"
 
 namespace sarvex {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "browser/browser.h"
+#include "common/browser.h"
 
 namespace sarvex::test {
 

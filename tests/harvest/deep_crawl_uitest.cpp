@@ -10,13 +10,13 @@
 #include <QTabWidget>
 #include <QTimer>
 
-#include "app/main_window_harness.h"
+#include "app/harvest_region.h"
 #include "common/codepage.h"
-#include "common/qt_text.h"
-#include "harvest/crawl_site.h"
-#include "harvest/deep_crawl_page.h"
-#include "harvest/harvest_region.h"
-#include "lists/text_list_page.h"
+#include "common/ui/qt_text.h"
+#include "harvest/ui/deep_crawl_page.h"
+#include "lists/ui/text_list_page.h"
+#include "tests/harvest/crawl_site.h"
+#include "tests/support/main_window_harness.h"
 
 namespace sarvex::test {
 namespace {

@@ -12,19 +12,19 @@
 #include <algorithm>
 #include <memory>
 
-#include "browser/webengine_browser_factory.h"
+#include "app/harvest_region.h"
+#include "browser/ui/webengine_browser_factory.h"
 #include "common/codepage.h"
 #include "common/event_pump.h"
 #include "common/line_file.h"
-#include "common/qt_text.h"
-#include "harvest/crawl_site.h"
-#include "harvest/deep_crawl_page.h"
-#include "harvest/harvest_end_to_end.h"
-#include "harvest/harvest_job_runner.h"
-#include "harvest/harvest_region.h"
-#include "lists/scripted_file_dialogs.h"
-#include "lists/text_list_page.h"
-#include "support/fixture_server.h"
+#include "common/ui/qt_text.h"
+#include "harvest/ui/deep_crawl_page.h"
+#include "harvest/ui/harvest_job_runner.h"
+#include "lists/ui/text_list_page.h"
+#include "tests/harvest/crawl_site.h"
+#include "tests/harvest/harvest_end_to_end.h"
+#include "tests/lists/scripted_file_dialogs.h"
+#include "tests/support/fixture_server.h"
 
 namespace sarvex::test {
 namespace {

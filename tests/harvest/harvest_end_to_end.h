@@ -8,9 +8,9 @@
 #include <memory>
 #include <string_view>
 
-#include "app/end_to_end_window.h"
-#include "harvest/harvest_region.h"
-#include "lists/scripted_file_dialogs.h"
+#include "app/harvest_region.h"
+#include "tests/lists/scripted_file_dialogs.h"
+#include "tests/support/end_to_end_window.h"
 
 namespace sarvex::test {
 

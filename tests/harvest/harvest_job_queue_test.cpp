@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "common/line_file.h"
-#include "support/fixtures.h"
+#include "tests/support/fixtures.h"
 
 namespace sarvex {
 namespace {

@@ -6,9 +6,10 @@
 
 #include "common/codepage.h"
 #include "common/event_pump.h"
+#include "common/gbk_text.h"
 #include "common/line_file.h"
-#include "harvest/text_utils.h"
-#include "support/fixtures.h"
+#include "harvest/page_scanners.h"
+#include "tests/support/fixtures.h"
 
 namespace sarvex {
 namespace {

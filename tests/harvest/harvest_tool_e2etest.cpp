@@ -16,9 +16,9 @@
 
 #include "common/codepage.h"
 #include "common/line_file.h"
-#include "harvest/crawl_site.h"
-#include "support/fixture_server.h"
-#include "support/fixtures.h"
+#include "tests/harvest/crawl_site.h"
+#include "tests/support/fixture_server.h"
+#include "tests/support/fixtures.h"
 
 namespace sarvex::test {
 namespace {

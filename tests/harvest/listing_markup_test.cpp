@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "common/codepage.h"
+#include "common/gbk_text.h"
 #include "contacts/contact_parser.h"
-#include "harvest/text_utils.h"
 
 namespace sarvex {
 namespace {

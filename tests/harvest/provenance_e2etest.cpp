@@ -13,15 +13,15 @@
 #include <QTableView>
 #include <memory>
 
+#include "app/harvest_region.h"
 #include "common/codepage.h"
 #include "common/line_file.h"
-#include "common/qt_text.h"
-#include "harvest/harvest_end_to_end.h"
-#include "harvest/harvest_region.h"
+#include "common/ui/qt_text.h"
 #include "lists/contact_list.h"
-#include "lists/contact_list_page.h"
-#include "lists/scripted_file_dialogs.h"
-#include "support/fixture_server.h"
+#include "lists/ui/contact_list_page.h"
+#include "tests/harvest/harvest_end_to_end.h"
+#include "tests/lists/scripted_file_dialogs.h"
+#include "tests/support/fixture_server.h"
 
 namespace sarvex::test {
 namespace {

@@ -12,18 +12,18 @@
 #include <algorithm>
 #include <memory>
 
-#include "app/end_to_end_window.h"
-#include "app/settings_store.h"
-#include "app/status_panel_bar.h"
+#include "app/harvest_region.h"
 #include "common/codepage.h"
-#include "common/qt_text.h"
-#include "harvest/harvest_region.h"
+#include "common/settings_store.h"
+#include "common/status_panels.h"
+#include "common/ui/qt_text.h"
+#include "common/ui/status_panel_bar.h"
 #include "harvest/page_harvester.h"
 #include "lists/contact_list.h"
-#include "lists/text_list_page.h"
+#include "lists/ui/text_list_page.h"
 #include "search/result_page_layouts.h"
-#include "search/status_panels.h"
-#include "support/fixture_server.h"
+#include "tests/support/end_to_end_window.h"
+#include "tests/support/fixture_server.h"
 
 namespace sarvex::test {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "common/codepage.h"
 #include "common/line_file.h"
-#include "support/fixtures.h"
+#include "tests/support/fixtures.h"
 
 namespace sarvex {
 namespace {

@@ -12,14 +12,14 @@
 #include <QTabWidget>
 #include <QTimer>
 
-#include "app/message_service.h"
 #include "common/codepage.h"
 #include "common/line_file.h"
-#include "common/qt_text.h"
+#include "common/ui/message_service.h"
+#include "common/ui/qt_text.h"
 #include "keywords/harvest_file_backup.h"
-#include "keywords/keyword_automation.h"
-#include "support/fixtures.h"
-#include "support/recording_messages.h"
+#include "keywords/ui/keyword_automation.h"
+#include "tests/support/fixtures.h"
+#include "tests/support/recording_messages.h"
 
 namespace sarvex::test {
 namespace {

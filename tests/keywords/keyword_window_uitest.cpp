@@ -6,10 +6,10 @@
 #include <QPlainTextEdit>
 #include <QTimer>
 
-#include "app/main_window_harness.h"
 #include "common/codepage.h"
 #include "common/line_file.h"
-#include "keywords/keyword_automation.h"
+#include "keywords/ui/keyword_automation.h"
+#include "tests/support/main_window_harness.h"
 
 namespace sarvex::test {
 namespace {

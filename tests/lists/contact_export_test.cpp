@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "common/codepage.h"
-#include "support/fixtures.h"
+#include "tests/support/fixtures.h"
 
 namespace sarvex {
 namespace {

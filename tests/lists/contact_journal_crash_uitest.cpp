@@ -22,14 +22,14 @@
 #include <thread>
 #include <vector>
 
+#include "app/harvest_region.h"
 #include "app/main_window.h"
 #include "common/codepage.h"
-#include "harvest/harvest_region.h"
 #include "lists/contact_journal.h"
 #include "lists/contact_list.h"
-#include "lists/journal_crash_program.h"
-#include "support/fixtures.h"
-#include "support/recording_messages.h"
+#include "tests/lists/journal_crash_program.h"
+#include "tests/support/fixtures.h"
+#include "tests/support/recording_messages.h"
 
 namespace sarvex {
 namespace {

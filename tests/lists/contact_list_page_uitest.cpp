@@ -12,15 +12,15 @@
 #include <QTableView>
 #include <QTest>
 
-#include "app/main_window_harness.h"
 #include "common/codepage.h"
 #include "common/line_file.h"
-#include "common/qt_text.h"
+#include "common/ui/qt_text.h"
 #include "lists/contact_journal.h"
 #include "lists/contact_list.h"
-#include "lists/contact_list_page.h"
-#include "lists/scripted_file_dialogs.h"
-#include "support/fixtures.h"
+#include "lists/ui/contact_list_page.h"
+#include "tests/lists/scripted_file_dialogs.h"
+#include "tests/support/fixtures.h"
+#include "tests/support/main_window_harness.h"
 
 namespace sarvex {
 namespace {

@@ -6,16 +6,16 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "app/message_service.h"
-#include "app/settings_store.h"
-#include "browser/webengine_browser_factory.h"
+#include "browser/ui/webengine_browser_factory.h"
 #include "common/codepage.h"
-#include "common/qt_text.h"
+#include "common/settings_store.h"
+#include "common/ui/message_service.h"
+#include "common/ui/qt_text.h"
 #include "lists/forum_post.h"
-#include "lists/forum_window.h"
-#include "support/fixture_server.h"
-#include "support/fixtures.h"
-#include "support/recording_messages.h"
+#include "lists/ui/forum_window.h"
+#include "tests/support/fixture_server.h"
+#include "tests/support/fixtures.h"
+#include "tests/support/recording_messages.h"
 
 namespace sarvex::test {
 namespace {

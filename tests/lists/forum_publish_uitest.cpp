@@ -4,12 +4,12 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "app/main_window_harness.h"
+#include "app/harvest_region.h"
 #include "common/codepage.h"
-#include "harvest/harvest_region.h"
-#include "lists/contact_list_page.h"
 #include "lists/forum_post.h"
-#include "lists/forum_window.h"
+#include "lists/ui/contact_list_page.h"
+#include "lists/ui/forum_window.h"
+#include "tests/support/main_window_harness.h"
 
 namespace sarvex::test {
 namespace {

@@ -8,17 +8,17 @@
 #include <QTest>
 #include <QTimer>
 
-#include "app/message_service.h"
-#include "app/settings_store.h"
 #include "common/codepage.h"
 #include "common/line_file.h"
-#include "common/qt_text.h"
+#include "common/settings_store.h"
+#include "common/ui/message_service.h"
+#include "common/ui/qt_text.h"
 #include "lists/contact_list.h"
 #include "lists/forum_post.h"
-#include "lists/forum_window.h"
-#include "support/fake_browser.h"
-#include "support/fixtures.h"
-#include "support/recording_messages.h"
+#include "lists/ui/forum_window.h"
+#include "tests/support/fake_browser.h"
+#include "tests/support/fixtures.h"
+#include "tests/support/recording_messages.h"
 
 namespace sarvex::test {
 namespace {

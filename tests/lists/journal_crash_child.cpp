@@ -9,8 +9,8 @@
 #include <iostream>
 
 #include "common/codepage.h"
-#include "lists/journal_crash_program.h"
-#include "support/fixtures.h"
+#include "tests/lists/journal_crash_program.h"
+#include "tests/support/fixtures.h"
 
 int main(int argc, char** argv) {
   using namespace sarvex;

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "app/harvest_region.h"
 #include "app/main_window.h"
-#include "harvest/harvest_region.h"
 #include "lists/contact_list.h"
-#include "support/fake_browser.h"
-#include "support/recording_messages.h"
+#include "tests/support/fake_browser.h"
+#include "tests/support/recording_messages.h"
 
 namespace sarvex::test {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "lists/file_dialogs.h"
+#include "common/ui/file_dialogs.h"
 
 namespace sarvex::test {
 

@@ -8,14 +8,14 @@
 #include <QRadioButton>
 #include <QTimer>
 
-#include "app/main_window_harness.h"
 #include "common/codepage.h"
 #include "common/event_pump.h"
 #include "common/line_file.h"
-#include "common/qt_text.h"
-#include "lists/scripted_file_dialogs.h"
-#include "lists/text_list_page.h"
-#include "support/fixtures.h"
+#include "common/ui/qt_text.h"
+#include "lists/ui/text_list_page.h"
+#include "tests/lists/scripted_file_dialogs.h"
+#include "tests/support/fixtures.h"
+#include "tests/support/main_window_harness.h"
 
 namespace sarvex {
 namespace {

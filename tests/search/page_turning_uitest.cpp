@@ -7,9 +7,9 @@
 #include <QTest>
 #include <QTimer>
 
-#include "app/main_window_harness.h"
 #include "common/codepage.h"
-#include "support/timer_wait.h"
+#include "tests/support/main_window_harness.h"
+#include "tests/support/timer_wait.h"
 
 namespace sarvex::test {
 namespace {

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "common/codepage.h"
-#include "search/keyword_form.h"
+#include "search/keyword_encoding.h"
 
 namespace sarvex {
 namespace {

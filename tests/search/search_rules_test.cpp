@@ -1,8 +1,8 @@
 // The restore rule of the engine switches and the status-panel routing.
 #include <gtest/gtest.h>
 
+#include "common/status_panels.h"
 #include "search/engine_switches.h"
-#include "search/status_panels.h"
 
 namespace sarvex {
 namespace {

@@ -10,13 +10,13 @@
 #include <QTest>
 #include <QTimer>
 
-#include "app/main_window_harness.h"
-#include "app/status_panel_bar.h"
 #include "common/codepage.h"
 #include "common/line_file.h"
+#include "common/ui/status_panel_bar.h"
 #include "search/search_dispatch.h"
-#include "search/top_panel.h"
-#include "support/timer_wait.h"
+#include "search/ui/top_panel.h"
+#include "tests/support/main_window_harness.h"
+#include "tests/support/timer_wait.h"
 
 namespace sarvex::test {
 namespace {

@@ -1,6 +1,6 @@
-#include "support/fake_browser.h"
+#include "tests/support/fake_browser.h"
 
-#include "browser/browser_page.h"
+#include "browser/ui/browser_page.h"
 
 namespace sarvex::test {
 
@@ -72,12 +72,12 @@ void FakeBrowser::FirePropertyChange(std::string_view property) {
   if (auto handler = onPropertyChange) handler(*this, property);
 }
 
-Browser* FakeBrowserFactory::Create(QWidget* page) {
+EmbeddedBrowser FakeBrowserFactory::Make(QWidget* page) {
   auto* browser = new FakeBrowser(page);
   FillPage(page, browser);
   created_.emplace_back(browser);
   if (onCreate) onCreate(*browser);
-  return browser;
+  return {browser, browser};
 }
 
 FakeBrowser* FakeBrowserFactory::At(std::size_t index) const {

@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "browser/browser.h"
-#include "browser/browser_factory.h"
+#include "common/browser.h"
+#include "common/ui/browser_factory.h"
 
 namespace sarvex::test {
 
@@ -73,8 +73,6 @@ class FakeBrowser : public QWidget, public Browser {
 // Makes FakeBrowsers filling their pages and keeps them all, in creation order.
 class FakeBrowserFactory : public BrowserFactory {
  public:
-  Browser* Create(QWidget* page) override;
-
   // Every browser made so far (null once its page is gone).
   const std::vector<QPointer<FakeBrowser>>& Created() const { return created_; }
   std::size_t Count() const { return created_.size(); }
@@ -83,8 +81,11 @@ class FakeBrowserFactory : public BrowserFactory {
   FakeBrowser* ForPage(const QString& pageObjectName) const;
   FakeBrowser* ForPage(const QWidget* page) const;
 
-  // Called for each new browser, before Create returns.
+  // Called for each new browser, before it is handed out.
   std::function<void(FakeBrowser&)> onCreate;
+
+ protected:
+  EmbeddedBrowser Make(QWidget* page) override;
 
  private:
   std::vector<QPointer<FakeBrowser>> created_;

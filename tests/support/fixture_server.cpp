@@ -1,4 +1,4 @@
-#include "support/fixture_server.h"
+#include "tests/support/fixture_server.h"
 
 #include <signal.h>
 #include <sys/prctl.h>

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/message_service.h"
+#include "common/ui/message_service.h"
 
 namespace sarvex::test {
 

@@ -1,4 +1,4 @@
-#include "support/timer_wait.h"
+#include "tests/support/timer_wait.h"
 
 #include <QEventLoop>
 #include <QTimer>

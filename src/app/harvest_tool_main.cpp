@@ -1,0 +1,47 @@
+// sarvex-harvest: the harvester without a window (see --help).
+#include <unistd.h>
+
+#include <QApplication>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "browser/ui/webengine_browser_factory.h"
+#include "common/event_pump.h"
+#include "common/private_temp_folder.h"
+#include "harvest/harvest_cli.h"
+#include "harvest/ui/headless_harvester.h"
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  const sarvex::HarvestCommandResult parsed = sarvex::ParseHarvestCommand(args);
+  if (!parsed.command) {
+    std::cerr << "sarvex-harvest: " << parsed.error << "\nTry sarvex-harvest --help.\n";
+    return 2;
+  }
+  if (parsed.command->help) {
+    std::cout << sarvex::HarvestCommandHelp();
+    return 0;
+  }
+  // No window: the browser engine renders off screen. Run by root, its sandbox
+  // cannot start.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS")) {
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu");
+  }
+  // The engine's reports on its own set-up are no concern of a harvest: standard
+  // error carries the harvest's own messages only, unless asked otherwise.
+  if (!parsed.command->verbose) {
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+  }
+  QCoreApplication::setApplicationName("sarvex-harvest");
+  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+  QApplication app(argc, argv);
+  sarvex::SetEventPump([] { QCoreApplication::processEvents(); });
+  // Page files of harvests that were killed go before this one makes its own.
+  sarvex::RemoveStaleTempFolders(std::filesystem::temp_directory_path(), "sarvex-");
+  sarvex::WebEngineBrowserFactory browsers{QString()};  // keeps nothing
+  sarvex::HeadlessHarvester harvester(*parsed.command, browsers, std::cout, std::cerr);
+  return harvester.Run();
+}

@@ -1,0 +1,76 @@
+#pragma once
+// The embedded browser on Qt WebEngine. The engine view, and with it a renderer
+// process, is made on the first navigation: browsers that never show a page
+// cost nothing.
+
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "browser/ui/snapshot_reader.h"
+#include "common/browser.h"
+
+class QUrl;
+class QWebEngineLoadingInfo;
+class QWebEngineView;
+
+namespace sarvex {
+
+class SilentPage;
+class WebEngineProfileSource;
+
+class WebEngineBrowser : public QWidget, public Browser {
+ public:
+  WebEngineBrowser(std::shared_ptr<WebEngineProfileSource> profile, QWidget* parent);
+  ~WebEngineBrowser() override;
+
+  void Navigate(std::string_view address) override;
+  void SetSilent(bool silent) override;
+  bool Silent() const override { return silent_; }
+  std::optional<PageSnapshot> Document() const override {
+    return document_ ? std::optional<PageSnapshot>(*document_) : std::nullopt;
+  }
+  void ClickElementsByText(std::string_view text) override;
+  void HideScrollBars() override;
+  void SetLocalPagesReachWeb(bool allow) override;
+
+  // How much of a page is read per script call (tests read in small slices).
+  void SetSnapshotSizes(const SnapshotSizes& sizes) { snapshotSizes_ = sizes; }
+
+  // Whether the engine view has been made (it is on the first navigation).
+  bool HasRenderer() const { return view_ != nullptr; }
+
+ private:
+  void MakeView();
+  // Reads the document; `httpStatus` is the server's error status, if any.
+  void LoadFinished(int httpStatus = 0);
+  void LoadFailed(PageFailure failure, const QString& reason);
+  void DocumentRead(std::shared_ptr<const PageSnapshot> page);
+  void RaiseStatusText(const QString& text);
+  void Raise(const std::function<void()>& call);
+
+  std::shared_ptr<WebEngineProfileSource> profile_;
+  QWebEngineView* view_ = nullptr;
+  SilentPage* page_ = nullptr;
+  bool silent_ = false;
+  bool hideScrollBars_ = false;
+  bool localPagesReachWeb_ = false;
+  SnapshotSizes snapshotSizes_;
+  std::shared_ptr<const PageSnapshot> document_;
+  // Counts loads started: a document read for an earlier load is dropped.
+  quint64 loads_ = 0;
+  // Depth of handlers being called: a handler may destroy this browser.
+  int raising_ = 0;
+  // Gone when this browser is: script answers arriving later are dropped.
+  std::shared_ptr<char> lifetime_ = std::make_shared<char>();
+};
+
+// The address a navigation goes to: a local file path or a file: address as a
+// file, an address without a scheme as a web address, anything else as given.
+QUrl NavigationUrl(const QString& address);
+
+// Why a load failed, as the engine tells it (an HTTP status with its number).
+QString LoadErrorText(const QWebEngineLoadingInfo& info);
+
+}  // namespace sarvex

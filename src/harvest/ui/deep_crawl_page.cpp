@@ -1,0 +1,275 @@
+#include "harvest/ui/deep_crawl_page.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "common/browser.h"
+#include "common/error_guard.h"
+#include "common/line_file.h"
+#include "common/ui/qt_text.h"
+#include "common/ui/widget_building.h"
+#include "harvest/harvest_sink.h"
+#include "harvest/page_files.h"
+
+namespace sarvex {
+namespace {
+
+constexpr const char* kDefaultStartAddress = "http://www.baidu.com/";
+
+QLineEdit* Edit(QWidget* parent, const char* name, std::string_view text) {
+  auto* edit =
+      new QLineEdit(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())), parent);
+  edit->setObjectName(name);
+  return edit;
+}
+
+QCheckBox* Check(QWidget* parent, const char* name, const char* caption, bool checked) {
+  auto* box = new QCheckBox(QString::fromUtf8(caption), parent);
+  box->setObjectName(name);
+  box->setChecked(checked);
+  return box;
+}
+
+void RestoreWhenEmpty(QLineEdit* edit) {
+  if (edit->text().isEmpty()) {
+    edit->setText(QString::fromUtf8(kCrawlExcludeDefault.data(),
+                                    static_cast<qsizetype>(kCrawlExcludeDefault.size())));
+  }
+}
+
+}  // namespace
+
+// Keeps a memo showing a crawl list, and takes the user's edits of the memo
+// back into the list.
+class DeepCrawlPage::MemoMirror : public CrawlLineListener {
+ public:
+  MemoMirror(QPlainTextEdit* memo, CrawlLineList& list) : memo_(memo), list_(list) {
+    list_.SetListener(this);
+    QObject::connect(memo_, &QPlainTextEdit::textChanged, memo_, [this] { TakeEdits(); });
+  }
+  ~MemoMirror() override { list_.SetListener(nullptr); }
+
+  void LineAppended(const std::string& line) override {
+    Change([&] {
+      QTextCursor end(memo_->document());
+      end.movePosition(QTextCursor::End);
+      QString text = FromGbk(line);
+      // An empty last block is no line of the list (a final line break): it takes the line.
+      if (!end.block().text().isEmpty()) text.prepend(QLatin1Char('\n'));
+      end.insertText(text);
+    });
+  }
+
+  void FirstLineRemoved() override {
+    Change([&] {
+      QTextCursor first(memo_->document());
+      first.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor);
+      if (first.position() == 0) first.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+      first.removeSelectedText();
+    });
+  }
+
+  void LinesReplaced() override {
+    if (takingEdits_) return;
+    Change([&] {
+      std::string text;
+      for (std::size_t i = 0; i < list_.Size(); ++i) {
+        if (i > 0) text += '\n';
+        text += list_.At(i);
+      }
+      memo_->setPlainText(FromGbk(text));
+    });
+  }
+
+ private:
+  template <class Edit>
+  void Change(Edit edit) {
+    changing_ = true;
+    edit();
+    changing_ = false;
+  }
+
+  void TakeEdits() {
+    if (changing_) return;
+    takingEdits_ = true;
+    Guarded("DeepCrawlPage: memo", [&] { list_.Assign(MemoLines(memo_)); });
+    takingEdits_ = false;
+  }
+
+  QPlainTextEdit* memo_;
+  CrawlLineList& list_;
+  bool changing_ = false;
+  bool takingEdits_ = false;
+};
+
+DeepCrawlPage::DeepCrawlPage(QWidget* page, EmbeddedBrowser browser, QTimer* timer3,
+                             OptionsSource options, PageFiles& files, SinkForPage sinkFor)
+    : QWidget(page),
+      browser_(*browser.browser),
+      browserAlive_(browser.view),
+      timer3_(timer3),
+      options_(std::move(options)),
+      files_(files),
+      sinkFor_(std::move(sinkFor)) {
+  setObjectName("deepCrawl");
+  // The browser stays where the window put it; the controls go above it and
+  // the two lists below.
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->addWidget(BuildControls());
+  auto* pageLayout = qobject_cast<QBoxLayout*>(page->layout());
+  pageLayout->insertWidget(0, this);
+
+  auto* lists = new QTabWidget(page);
+  lists->setObjectName("crawlLists");
+  mUrl_ = new QPlainTextEdit(lists);
+  mUrl_->setObjectName("mUrl");
+  mOver_ = new QPlainTextEdit(lists);
+  mOver_->setObjectName("mOver");
+  for (QPlainTextEdit* memo : {mUrl_, mOver_}) {
+    memo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    memo->setUndoRedoEnabled(false);
+  }
+  lists->addTab(mUrl_, QString::fromUtf8("提取连接"));
+  lists->addTab(mOver_, QString::fromUtf8("已处理"));
+  lists->setMaximumHeight(160);
+  pageLayout->addWidget(lists);
+  pageLayout->setStretchFactor(browser.view, 1);
+
+  queueMirror_ = std::make_unique<MemoMirror>(mUrl_, lists_.queue);
+  visitedMirror_ = std::make_unique<MemoMirror>(mOver_, lists_.visited);
+
+  browser_.onDocumentComplete = [this](Browser& sender, const PageSnapshot& snapshot) {
+    CppWebBrowser1DocumentComplete(sender, snapshot);
+  };
+  if (!timer3_) {
+    timer3_ = new QTimer(this);
+    timer3_->setObjectName("Timer3");
+    timer3_->setInterval(30000);
+    timer3_->start();
+  }
+  connect(timer3_, &QTimer::timeout, this, &DeepCrawlPage::Timer3Timer);
+}
+
+DeepCrawlPage::~DeepCrawlPage() {
+  // The page may have taken the browser with it already.
+  if (browserAlive_) browser_.onDocumentComplete = nullptr;
+}
+
+QWidget* DeepCrawlPage::BuildControls() {
+  auto* panel = new QWidget(this);
+  panel->setObjectName("crawlControls");
+  auto* grid = new QGridLayout(panel);
+  const CrawlFilters defaults;
+  eUrl_ = Edit(panel, "eUrl", kDefaultStartAddress);
+  auto* find = new QPushButton(QString::fromUtf8("查找"), panel);
+  find->setObjectName("suiButton6");
+  cbNext_ = Check(panel, "cbNext", "自动提取下一个连接", true);
+  cbTime_ = Check(panel, "cbTime", "开启定时提取", true);
+  cbStop_ = Check(panel, "cbStop", "停止处理", false);
+  auto* clear = new QPushButton(QString::fromUtf8("清空"), panel);
+  clear->setObjectName("Button8");
+  k1_ = Edit(panel, "k1", defaults.include1);
+  k2_ = Edit(panel, "k2", defaults.include2);
+  k3_ = Edit(panel, "k3", defaults.exclude1);
+  k4_ = Edit(panel, "k4", defaults.exclude2);
+  suiEdit4_ = Edit(panel, "suiEdit4", "");
+  lUrl_ = MakeLabel(panel, "网址");
+  lUrl_->setObjectName("lUrl");
+  lUrl_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+  grid->addWidget(MakeLabel(panel, "网址:"), 0, 0);
+  grid->addWidget(eUrl_, 0, 1, 1, 5);
+  grid->addWidget(find, 0, 6);
+  grid->addWidget(cbNext_, 1, 0, 1, 2);
+  grid->addWidget(cbTime_, 1, 2, 1, 2);
+  grid->addWidget(cbStop_, 1, 4);
+  grid->addWidget(clear, 1, 6);
+  grid->addWidget(MakeLabel(panel, "含有的字串"), 2, 0);
+  grid->addWidget(k1_, 2, 1);
+  grid->addWidget(k2_, 2, 2);
+  grid->addWidget(MakeLabel(panel, "不含有的字串"), 2, 3);
+  grid->addWidget(k3_, 2, 4);
+  grid->addWidget(k4_, 2, 5);
+  grid->addWidget(MakeLabel(panel, "连接文字"), 3, 0);
+  grid->addWidget(suiEdit4_, 3, 1);
+  grid->addWidget(lUrl_, 3, 2, 1, 5);
+
+  connect(find, &QPushButton::clicked, this, &DeepCrawlPage::suiButton6Click);
+  connect(clear, &QPushButton::clicked, this, &DeepCrawlPage::Button8Click);
+  connect(cbTime_, &QCheckBox::clicked, this, &DeepCrawlPage::cbTimeClick);
+  connect(k3_, &QLineEdit::editingFinished, this, &DeepCrawlPage::k3Exit);
+  connect(k4_, &QLineEdit::editingFinished, this, &DeepCrawlPage::k4Exit);
+  return panel;
+}
+
+CrawlFilters DeepCrawlPage::Filters() const {
+  CrawlFilters filters;
+  filters.include1 = ToGbk(k1_->text());
+  filters.include2 = ToGbk(k2_->text());
+  filters.exclude1 = ToGbk(k3_->text());
+  filters.exclude2 = ToGbk(k4_->text());
+  filters.linkText = ToGbk(suiEdit4_->text());
+  return filters;
+}
+
+void DeepCrawlPage::suiButton6Click() {
+  Guarded("suiButton6Click", [&] { browser_.Navigate(ToGbk(eUrl_->text())); });
+}
+
+void DeepCrawlPage::CppWebBrowser1DocumentComplete(Browser& sender, const PageSnapshot& page) {
+  Guarded("CppWebBrowser1DocumentComplete", [&] {
+    if (cbStop_->isChecked()) return;
+    lUrl_->setText(FromGbk(page.address));
+    // The page stays as it is for the whole call, whatever events run inside.
+    const std::unique_ptr<HarvestSink> sink = sinkFor_(page);
+    const std::optional<std::string> next =
+        CrawlStep(page, options_(), Filters(), cbNext_->isChecked(), files_, *sink, lists_);
+    if (next) sender.Navigate(*next);
+  });
+}
+
+void DeepCrawlPage::Timer3Timer() {
+  Guarded("Timer3Timer", [&] {
+    timer3_->stop();
+    const CrawlTick tick = CrawlTimerTick(cbStop_->isChecked(), cbNext_->isChecked(), lists_);
+    if (tick.navigateTo) browser_.Navigate(*tick.navigateTo);
+    if (tick.keepRunning) timer3_->start();
+  });
+}
+
+void DeepCrawlPage::cbTimeClick() {
+  Guarded("cbTimeClick", [&] {
+    if (cbTime_->isChecked()) {
+      timer3_->start();
+    } else {
+      timer3_->stop();
+    }
+  });
+}
+
+void DeepCrawlPage::Button8Click() {
+  Guarded("Button8Click", [&] {
+    lists_.queue.Clear();
+    lists_.visited.Clear();
+  });
+}
+
+void DeepCrawlPage::k3Exit() {
+  Guarded("k3Exit", [&] { RestoreWhenEmpty(k3_); });
+}
+
+void DeepCrawlPage::k4Exit() {
+  Guarded("k4Exit", [&] { RestoreWhenEmpty(k4_); });
+}
+
+}  // namespace sarvex

@@ -1,0 +1,334 @@
+#include "harvest/ui/headless_harvester.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <QWidget>
+#include <cerrno>
+#include <cstring>
+#include <deque>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "common/app_paths.h"
+#include "common/codepage.h"
+#include "common/ui/browser_factory.h"
+#include "harvest/deep_crawl.h"
+#include "harvest/harvest_json.h"
+#include "harvest/harvest_output.h"
+#include "harvest/harvest_sink.h"
+#include "harvest/page_files.h"
+#include "harvest/page_harvester.h"
+#include "lists/contact_export.h"
+#include "lists/contact_list.h"
+#include "search/result_page_layouts.h"
+#include "search/search_engine_table.h"
+
+namespace sarvex {
+namespace {
+
+std::string Prefix() { return "sarvex-harvest: "; }
+
+bool IsWebAddress(const std::string& input) {
+  const std::string lower = LowerAscii(input);
+  return lower.rfind("http://", 0) == 0 || lower.rfind("https://", 0) == 0;
+}
+
+// Why `file` cannot be written to, or empty when it may be: its folder must exist
+// (nothing is made on the user's behalf) and it must not be a folder itself.
+std::string OutputProblem(const std::string& file) {
+  std::error_code error;
+  const std::filesystem::path path(file);
+  if (std::filesystem::is_directory(path, error)) return file + " is a folder";
+  const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
+  if (!std::filesystem::is_directory(folder, error)) {
+    return "the folder " + folder.string() + " does not exist";
+  }
+  return {};
+}
+
+}  // namespace
+
+class HeadlessHarvester::State {
+ public:
+  PrivateRunFolder folder{"sarvex-harvest-"};
+  PageFiles files{folder.Path()};
+  ContactList contacts;
+  struct PageJob {
+    HarvestJob job;
+    HarvestSource source;  // the page whose file the job reads
+  };
+  std::deque<PageJob> jobs;
+  std::ofstream jsonl;  // open with --jsonl FILE
+  bool outputFailed = false;
+  int loaded = 0;
+};
+
+// What one page yields, with the page as its source.
+class HeadlessHarvester::Sink : public HarvestSink {
+ public:
+  Sink(HeadlessHarvester& owner, HarvestSource source)
+      : owner_(owner), source_(std::move(source)) {}
+
+  void EmitLine(std::string line) override {
+    State& s = *owner_.state_;
+    const HarvestCommand& c = owner_.command_;
+    if (s.outputFailed) return;
+    if (!c.jsonlFile.empty()) owner_.WriteJson(LineJson(line, source_));
+    if (!c.outputFile.empty()) {
+      if (const FileResult written = AppendHarvestLine(c.outputFile, line); !written) {
+        owner_.err_ << Prefix() << "cannot write the lines: " << written.error << '\n';
+        s.outputFailed = true;
+      }
+      return;
+    }
+    if (c.jsonlFile == "-") return;
+    owner_.out_ << (c.gbkOutput ? line : GbkToUtf8(line)) << '\n';
+  }
+  void StartJob(const HarvestJob& job) override { owner_.state_->jobs.push_back({job, source_}); }
+  void AddContact(ContactRecord record) override {
+    if (!owner_.command_.jsonlFile.empty()) owner_.WriteJson(ContactJson(record, source_));
+    owner_.state_->contacts.Append(std::move(record), &source_);
+  }
+
+ private:
+  HeadlessHarvester& owner_;
+  const HarvestSource source_;
+};
+
+HeadlessHarvester::HeadlessHarvester(HarvestCommand command, BrowserFactory& browsers,
+                                     std::ostream& out, std::ostream& err)
+    : command_(std::move(command)),
+      sourceKind_(SourceKindOf(command_)),
+      browsers_(browsers),
+      out_(out),
+      err_(err) {}
+
+HeadlessHarvester::~HeadlessHarvester() { delete host_; }
+
+std::optional<std::string> HeadlessHarvester::AddressOf(const std::string& input) {
+  if (IsWebAddress(input)) return Utf8ToGbk(input);
+  if (input.find("://") != std::string::npos) {
+    err_ << Prefix() << "cannot load " << input << ": only http:// and https:// addresses\n";
+    return std::nullopt;
+  }
+  std::error_code error;
+  const std::filesystem::path path(input);
+  if (std::filesystem::is_directory(path, error)) {
+    err_ << Prefix() << "cannot load " << input << ": it is a folder\n";
+    return std::nullopt;
+  }
+  if (std::filesystem::is_regular_file(path, error)) {
+    return Utf8ToGbk(std::filesystem::absolute(path, error).string());
+  }
+  err_ << Prefix() << "cannot load " << input
+       << ": no such file (web addresses start with http:// or https://)\n";
+  return std::nullopt;
+}
+
+bool HeadlessHarvester::Load(const std::string& input, int timeoutMs, const PageHandler& harvest) {
+  const std::optional<std::string> address = AddressOf(input);
+  if (!address) return false;
+
+  QEventLoop loop;
+  QTimer timeout;
+  timeout.setSingleShot(true);
+  QObject::connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
+  bool completed = false;
+  std::string problem;
+  // The page is harvested while the browser holds it: no copy of a big page.
+  browser_->onDocumentComplete = [&](Browser&, const PageSnapshot& page) {
+    if (completed || !problem.empty()) return;
+    completed = true;
+    loop.quit();
+    if (page.resultBlockSelectorsInvalid && !warnedSelectors_) {
+      err_ << Prefix() << "the block selectors are no CSS selectors the engine can read: "
+           << GbkToUtf8(browser_->ResultBlockSelectors()) << '\n';
+      warnedSelectors_ = true;
+    }
+    try {
+      harvest(page);
+    } catch (const std::exception& error) {
+      err_ << Prefix() << "cannot harvest " << input << ": " << error.what() << '\n';
+    }
+  };
+  browser_->onLoadFailed = [&](Browser&, PageFailure failure, std::string_view reason) {
+    if (completed || !problem.empty()) return;
+    problem = (failure == PageFailure::Unreachable ? "the page could not be reached: "
+                                                   : "the page loaded but could not be read: ") +
+              GbkToUtf8(reason);
+    loop.quit();
+  };
+  browser_->Navigate(*address);
+  timeout.start(timeoutMs);
+  if (!completed && problem.empty()) loop.exec();
+  browser_->onDocumentComplete = nullptr;
+  browser_->onLoadFailed = nullptr;
+  if (completed) {
+    ++state_->loaded;
+    return true;
+  }
+  err_ << Prefix() << "cannot load " << input << ": "
+       << (problem.empty() ? "no page within " + std::to_string(timeoutMs / 1000) + " seconds"
+                           : problem)
+       << '\n';
+  return false;
+}
+
+void HeadlessHarvester::RunJobs() {
+  while (!state_->jobs.empty()) {
+    const State::PageJob job = std::move(state_->jobs.front());
+    state_->jobs.pop_front();
+    if (std::optional<std::vector<std::string>> found = RunHarvestJob(job.job)) {
+      Sink sink(*this, job.source);
+      for (std::string& line : *found) sink.EmitLine(std::move(line));
+    }
+  }
+}
+
+HarvestSource HeadlessHarvester::SourceKindOf(const HarvestCommand& command) {
+  HarvestSource source;
+  if (command.crawl) {
+    source.kind = HarvestSourceKind::Crawl;
+  } else if (const SearchEngine* engine = SearchEngineTable::Default().Engine(command.engineTag)) {
+    source.kind = HarvestSourceKind::Engine;
+    source.engineTag = command.engineTag;
+    source.engineCaption = engine->caption;
+  }
+  return source;
+}
+
+HarvestSource HeadlessHarvester::SourceOf(const PageSnapshot& page) const {
+  HarvestSource source = sourceKind_;
+  source.address = page.address;
+  source.time = HarvestTimeNow();
+  return source;
+}
+
+void HeadlessHarvester::WriteJson(const std::string& json) {
+  if (state_->outputFailed) return;
+  std::ostream& to = command_.jsonlFile == "-" ? out_ : state_->jsonl;
+  to << json << '\n';
+  if (!to) {
+    err_ << Prefix() << "cannot write " << command_.jsonlFile << '\n';
+    state_->outputFailed = true;
+  }
+}
+
+bool HeadlessHarvester::WriteContacts() {
+  if (command_.csvFile.empty()) return true;
+  const std::vector<ContactRecord> rows = state_->contacts.Rows();
+  if (command_.csvFile == "-") {
+    out_ << ContactsToCsv(ContactColumnCaptionsGbk(), rows);
+    return true;
+  }
+  const FileResult written = WriteContactsCsv(command_.csvFile, ContactColumnCaptionsGbk(), rows);
+  if (!written) err_ << Prefix() << "cannot write the contacts: " << written.error << '\n';
+  return written.ok;
+}
+
+bool HeadlessHarvester::OutputsWritable() {
+  for (const std::string* file : {&command_.outputFile, &command_.csvFile, &command_.jsonlFile}) {
+    if (file->empty() || *file == "-") continue;
+    if (const std::string problem = OutputProblem(*file); !problem.empty()) {
+      err_ << Prefix() << "cannot write " << *file << ": " << problem << '\n';
+      return false;
+    }
+  }
+  return true;
+}
+
+void HeadlessHarvester::Crawl() {
+  CrawlLists lists;
+  QElapsedTimer clock;
+  clock.start();
+  const qint64 budgetMs = static_cast<qint64>(command_.maxSeconds) * 1000;
+  std::optional<std::string> next = command_.inputs.front();
+  // Every page tried counts, loaded or not: dead links cannot keep a crawl going.
+  for (int tried = 0; next && tried < command_.maxPages && !state_->outputFailed; ++tried) {
+    qint64 timeoutMs = static_cast<qint64>(command_.timeoutSeconds) * 1000;
+    if (budgetMs > 0) {
+      const qint64 left = budgetMs - clock.elapsed();
+      if (left <= 0) {
+        err_ << Prefix() << "crawl ended after " << command_.maxSeconds << " seconds\n";
+        break;
+      }
+      timeoutMs = std::min(timeoutMs, left);
+    }
+    std::optional<std::string> following;
+    const bool loaded = Load(*next, static_cast<int>(timeoutMs), [&](const PageSnapshot& page) {
+      Sink sink(*this, SourceOf(page));
+      following =
+          CrawlStep(page, command_.options, command_.filters, true, state_->files, sink, lists);
+    });
+    if (loaded) {
+      RunJobs();
+    } else {
+      following = TakeNextCrawlAddress(lists);
+    }
+    next = following ? std::optional<std::string>(GbkToUtf8(*following)) : std::nullopt;
+  }
+}
+
+int HeadlessHarvester::Run() {
+  if (!OutputsWritable()) return 1;
+  try {
+    state_ = std::make_unique<State>();
+  } catch (const std::exception& error) {
+    err_ << Prefix() << "cannot make a folder for the page files: " << error.what() << '\n';
+    return 1;
+  }
+  if (!command_.jsonlFile.empty() && command_.jsonlFile != "-") {
+    state_->jsonl.open(command_.jsonlFile, std::ios::binary | std::ios::app);
+    if (!state_->jsonl) {
+      err_ << Prefix() << "cannot write " << command_.jsonlFile << ": " << std::strerror(errno)
+           << '\n';
+      return 1;
+    }
+  }
+  host_ = new QWidget;
+  // Laid out as on a screen: a page laid out in a box of no width breaks its
+  // text at every character, and a big page then runs the engine out of memory.
+  host_->resize(1280, 1024);
+  browser_ = browsers_.Create(host_);
+  browser_->SetSilent(true);
+  if (command_.blockSelectors) {
+    browser_->SetResultBlockSelectors(*command_.blockSelectors);
+  } else if (!command_.crawl) {
+    browser_->SetResultBlockSelectors(
+        std::string(BuiltInResultPageLayout(command_.engineTag).selectors));
+  }
+
+  if (command_.crawl) {
+    Crawl();
+  } else {
+    for (const std::string& input : command_.inputs) {
+      if (state_->outputFailed) break;
+      const bool loaded =
+          Load(input, command_.timeoutSeconds * 1000, [&](const PageSnapshot& page) {
+            Sink sink(*this, SourceOf(page));
+            HarvestResultPage(page, command_.engineTag, command_.options, state_->files, sink);
+          });
+      if (loaded) RunJobs();
+    }
+  }
+  out_.flush();
+  const bool contactsWritten = WriteContacts();
+  out_.flush();
+  if (state_->jsonl.is_open()) {
+    state_->jsonl.close();
+    if (!state_->jsonl && !state_->outputFailed) {
+      err_ << Prefix() << "cannot write " << command_.jsonlFile << '\n';
+      state_->outputFailed = true;
+    }
+  }
+  if (state_->loaded == 0) {
+    err_ << Prefix() << "no page could be loaded\n";
+    return 1;
+  }
+  return state_->outputFailed || !contactsWritten ? 1 : 0;
+}
+
+}  // namespace sarvex

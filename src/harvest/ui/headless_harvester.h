@@ -1,0 +1,69 @@
+#pragma once
+// sarvex-harvest's work: each page of a HarvestCommand loaded in a browser of
+// the program's browser layer that is never shown, harvested like a result page
+// (or crawled from a start page), lines written as they come, page-file jobs run
+// after each page, contact records written at the end as the "csv" export does.
+
+#include <QObject>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "common/browser.h"
+#include "contacts/harvest_source.h"
+#include "harvest/harvest_cli.h"
+
+class QWidget;
+
+namespace sarvex {
+
+class BrowserFactory;
+
+class HeadlessHarvester : public QObject {
+  Q_OBJECT
+ public:
+  HeadlessHarvester(HarvestCommand command, BrowserFactory& browsers, std::ostream& out,
+                    std::ostream& err);
+  ~HeadlessHarvester() override;
+
+  // Loads and harvests everything; 0 when at least one page was loaded, 1 when
+  // none could be or the output could not be written.
+  int Run();
+
+ private:
+  class Sink;
+  using PageHandler = std::function<void(const PageSnapshot&)>;
+  // Loads one address and hands its document to `harvest`; false (the reason
+  // told on `err_`) when no document came within `timeoutMs`.
+  bool Load(const std::string& input, int timeoutMs, const PageHandler& harvest);
+  // The address to hand the browser (GBK): an address with its scheme, or an
+  // existing local file as an absolute path; nothing (told on `err_`) otherwise.
+  std::optional<std::string> AddressOf(const std::string& input);
+  void Crawl();
+  void RunJobs();
+  // Whether the output and CSV files may be written; the reason told otherwise.
+  bool OutputsWritable();
+  bool WriteContacts();
+  // What every page's source says of where it came from: the crawl,
+  // --engine-tag's engine, or a page.
+  static HarvestSource SourceKindOf(const HarvestCommand& command);
+  // A loaded page's source.
+  HarvestSource SourceOf(const PageSnapshot& page) const;
+  // One JSON line to --jsonl's file or standard output.
+  void WriteJson(const std::string& json);
+
+  HarvestCommand command_;
+  const HarvestSource sourceKind_;  // SourceKindOf(command_)
+  BrowserFactory& browsers_;
+  std::ostream& out_;
+  std::ostream& err_;
+  QWidget* host_ = nullptr;
+  Browser* browser_ = nullptr;
+  bool warnedSelectors_ = false;
+  class State;
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace sarvex

@@ -1,0 +1,71 @@
+#pragma once
+// Publishing the contact list to the forum: the button "发布到论坛" builds the
+// list's HTML table and opens the forum window TFBBS, where the user gives the
+// post a subject and sends it. The window writes a small page whose script posts
+// the table to the forum, and opens it in its own browser, which then shows the
+// forum's answer.
+
+#include <QDialog>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+class QLineEdit;
+class QPushButton;
+
+namespace sarvex {
+
+class Browser;
+class BrowserFactory;
+class ContactList;
+class MessageService;
+class SettingsStore;
+
+struct ForumWindowServices {
+  SettingsStore* settings = nullptr;  // the forum's host
+  BrowserFactory* browsers = nullptr;
+  MessageService* messages = nullptr;
+  std::filesystem::path tempFolder;      // the posting page is written here
+  std::function<std::string()> keyword;  // theKey's text, GBK
+};
+
+class TFBBS : public QDialog {
+  Q_OBJECT
+ public:
+  explicit TFBBS(ForumWindowServices services, QWidget* parent = nullptr);
+
+  // The table to post, rebuilt by every press of "发布到论坛"; GBK.
+  void SetForumTableHtml(std::string html) { forumTableHtml_ = std::move(html); }
+  const std::string& ForumTableHtml() const { return forumTableHtml_; }
+  // The table as it was when last posted in this run; empty before.
+  const std::string& LastPostedHtml() const { return lastPostedHtml_; }
+
+  // The forum's host: the stored one, else ours.
+  std::string ForumHost() const;
+  // The posting page's path.
+  std::filesystem::path PostingPagePath() const;
+  Browser* PostBrowser() const { return browser_; }
+
+  // Handlers.
+  void FormShow();         // the subject starts as the main keyword
+  void FormClick();        // a click on the window itself clears the subject
+  void suiButton4Click();  // "发表到论坛"
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+
+ private:
+  ForumWindowServices services_;
+  std::string forumTableHtml_;
+  std::string lastPostedHtml_;
+  QLineEdit* subject_;
+  Browser* browser_ = nullptr;
+};
+
+// suiButton12Click of the contact page: removes duplicate rows from the list;
+// if rows are left, puts their table into the forum window and shows it modally,
+// with `button` disabled until it closes.
+void PublishContactsToForum(ContactList& list, QPushButton* button, TFBBS& forum);
+
+}  // namespace sarvex

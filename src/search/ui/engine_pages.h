@@ -1,0 +1,69 @@
+#pragma once
+// The engine pages t1..t11 of the upper page control, each filled by its engine
+// browser w1..w11 (Tag n). Their status texts go to the status bar; when a page
+// finishes loading, its engine page is shown and the document is handed to
+// every document-complete handler added here.
+
+#include <QObject>
+#include <array>
+#include <functional>
+
+#include "common/browser.h"
+#include "search/engine_page_state.h"
+#include "search/search_engine_table.h"
+
+class QTabWidget;
+class QWidget;
+
+namespace sarvex {
+
+struct WindowServices;
+
+class EnginePages : public QObject {
+  Q_OBJECT
+ public:
+  using DocumentCompleteHandler = std::function<void(Browser& browser, const PageSnapshot& page)>;
+
+  // Appends t1..t11 to `pages` with captions from the engine table.
+  EnginePages(QTabWidget* pages, const SearchEngineTable& engines, const WindowServices& services,
+              QObject* parent = nullptr);
+
+  QWidget* Page(int n) const;           // t<n>, 1..11, or nullptr
+  Browser* EngineBrowser(int n) const;  // w<n>, 1..11, or nullptr
+
+  void SetPageVisible(int n, bool visible);
+  bool PageVisible(int n) const;
+
+  // Called, in the order added, after each document complete of w1..w11 whose
+  // page is no verification page (those are not harvested).
+  void AddDocumentCompleteHandler(DocumentCompleteHandler handler);
+
+  // The keyword of the last search sent to engine n (GBK); its pages, the
+  // following ones included, came from that search.
+  void SetKeyword(int n, std::string keyword);
+  const std::string& Keyword(int n) const;
+
+  // What engine n's browser shows now (results when it has shown nothing yet).
+  EnginePageState State(int n) const;
+  // Whether engine n waits for the user to pass its verification page: page
+  // turning leaves it alone until a page of results comes again.
+  bool WaitsForUser(int n) const { return State(n) == EnginePageState::VerificationNeeded; }
+
+  // Handlers shared by the engine browsers.
+  void w1StatusTextChange(Browser& browser, std::string_view text);
+  void w1DocumentComplete(Browser& browser, const PageSnapshot& page);
+
+ private:
+  void SetState(int n, EnginePageState state);
+
+  QTabWidget* pages_;
+  const SearchEngineTable& engines_;
+  const WindowServices& services_;
+  std::array<QWidget*, SearchEngineTable::kEngineCount> enginePages_{};
+  std::array<Browser*, SearchEngineTable::kEngineCount> browsers_{};
+  std::vector<DocumentCompleteHandler> documentCompleteHandlers_;
+  std::array<EnginePageState, SearchEngineTable::kEngineCount> states_;
+  std::array<std::string, SearchEngineTable::kEngineCount + 1> keywords_;  // [0]: none
+};
+
+}  // namespace sarvex
