@@ -129,10 +129,9 @@ void TFMain::BuildWindow() {
   upperPages_->addTab(deepSearchPage_, QStringLiteral("Kaldrin"));
   upperPages_->setCurrentWidget(enginePages_->Page(2));
 
-  deepSearchBrowser_ = services_.browserFactory.Embed(deepSearchPage_, "CppWebBrowser1");
-  deepSearch_ = deepSearchBrowser_.browser;
-  deepSearch_->SetTag(1);
-  deepSearch_->onStatusTextChange = [this](Browser& browser, std::string_view text) {
+  deepSearch_ = services_.browserFactory.Embed(deepSearchPage_, "CppWebBrowser1");
+  deepSearch_.browser->SetTag(1);
+  deepSearch_.browser->onStatusTextChange = [this](Browser& browser, std::string_view text) {
     Guarded("w1StatusTextChange", [&] { statusBar_->ShowBrowserStatus(browser.Tag(), text); });
   };
 
@@ -145,12 +144,13 @@ void TFMain::BuildWindow() {
       setup_.engines, services_.messages, *top_, *switches_, *enginePages_,
       [this] { return lowerPages_->currentIndex(); },
       [this](const std::string& text) { statusBar_->SetPanelText(0, text); }, this);
-  PageTurner::Rows rows{
-      [this](int row) {
-        return row == SearchEngineTable::kCrawlPageTurnRow ? deepSearch_ : EngineBrowser(row);
-      },
-      [this] { return switches_->PageTurnStates(); }, [this] { return SearchAll(); },
-      [this](int row) { return enginePages_->WaitsForUser(row); }};
+  PageTurner::Rows rows{[this](int row) {
+                          return row == SearchEngineTable::kCrawlPageTurnRow ? deepSearch_.browser
+                                                                             : EngineBrowser(row);
+                        },
+                        [this] { return switches_->PageTurnStates(); },
+                        [this] { return SearchAll(); },
+                        [this](int row) { return enginePages_->WaitsForUser(row); }};
   pageTurner_ = new PageTurner(setup_.engines, std::move(rows), this);
   AddSettingsSection(pageTurner_->CreateAutoPagingSection(settingsPage_));
 
@@ -212,6 +212,8 @@ void TFMain::SetCategoryFormOpener(SearchController::CategoryFormOpener opener) 
   search_->SetCategoryFormOpener(std::move(opener));
 }
 
+QPlainTextEdit* TFMain::KeywordList1() const { return keywords_->mk1(); }
+
 Browser* TFMain::EngineBrowser(int n) const { return enginePages_->EngineBrowser(n); }
 
 std::string TFMain::EngineKeyword(int n) const { return enginePages_->Keyword(n); }
@@ -263,7 +265,7 @@ void TFMain::FormShow() {
     ThrowIfFailed(WriteFileAtomic(page, ResourceBytes(kBannerResource)));
     banner_->Navigate(Utf8ToGbk(page.string()));
   });
-  Guarded("FormShow: deep search", [&] { deepSearch_->SetSilent(true); });
+  Guarded("FormShow: deep search", [&] { deepSearch_.browser->SetSilent(true); });
   switches_->RestoreEngineSwitches();
   for (int n = 1; n <= SearchEngineTable::kEngineCount; ++n) {
     Guarded("FormShow: engine browsers", [&] { EngineBrowser(n)->SetSilent(true); });

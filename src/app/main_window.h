@@ -64,8 +64,6 @@ class TFMain : public QMainWindow {
   explicit TFMain(MainWindowSetup setup, QWidget* parent = nullptr);
   ~TFMain() override;
 
-  // The services lent to regions.
-  const WindowServices& Services() const { return services_; }
   const MainWindowSetup& Setup() const { return setup_; }
   SettingsStore& Settings() { return settings_; }
   StatusPanelBar& Status() { return *statusBar_; }
@@ -76,19 +74,15 @@ class TFMain : public QMainWindow {
   void ClickLinkByText(Browser* browser, std::string_view text);
   void SetCategoryFormOpener(SearchController::CategoryFormOpener opener);
 
-  // Browsers: engines 1..11, the deep-search browser, the banner.
+  // The engine browsers w1..w11.
   Browser* EngineBrowser(int n) const;
   // The keyword of the last search sent to engine n (GBK).
   std::string EngineKeyword(int n) const;
-  Browser* DeepSearchBrowser() const { return deepSearch_; }
-  Browser* BannerBrowser() const { return banner_; }
   void AddEngineDocumentCompleteHandler(EnginePages::DocumentCompleteHandler handler);
 
   // Regions of the search subsystem.
   TopPanel& Top() const { return *top_; }
-  SwitchStrip& Switches() const { return *switches_; }
   EnginePages& Engines() const { return *enginePages_; }
-  PageTurner& PageTurning() const { return *pageTurner_; }
 
   // The harvesting regions: result pages (text list, contact list), harvest
   // options, deep crawl.
@@ -109,8 +103,7 @@ class TFMain : public QMainWindow {
   QTabWidget* UpperPages() const { return upperPages_; }       // suiPageControl1
   // Appends a section to the settings page "设置", below those already there.
   void AddSettingsSection(QWidget* section);
-  QPlainTextEdit* KeywordList1() const { return mk1_; }
-  QPlainTextEdit* KeywordList2() const { return mk2_; }
+  QPlainTextEdit* KeywordList1() const;  // mk1 of the keyword automation
 
   // Extra steps run, each behind its own guard, at the end of the show step
   // (when the window is first shown) and of the close step.
@@ -158,14 +151,11 @@ class TFMain : public QMainWindow {
   QVBoxLayout* settingsSections_ = nullptr;
   QWidget* deepSearchPage_ = nullptr;
   std::array<QWidget*, kCategoryPageCount> categoryPages_{};
-  QPlainTextEdit* mk1_ = nullptr;
-  QPlainTextEdit* mk2_ = nullptr;
   EnginePages* enginePages_ = nullptr;
   SwitchStrip* switches_ = nullptr;
   SearchController* search_ = nullptr;
   PageTurner* pageTurner_ = nullptr;
-  EmbeddedBrowser deepSearchBrowser_;
-  Browser* deepSearch_ = nullptr;
+  EmbeddedBrowser deepSearch_;  // CppWebBrowser1
   Browser* banner_ = nullptr;
   QTimer* timer3_ = nullptr;
   HarvestRegion* harvest_ = nullptr;

@@ -24,8 +24,6 @@ void TFMain::BuildKeywordAutomation() {
                              [this](const std::string& keyword) { top_->SetKeyword(keyword); },
                              [this] { RunSearch(false); }});
   AddSettingsSection(keywords_);
-  mk1_ = keywords_->mk1();
-  mk2_ = keywords_->mk2();
 }
 
 void TFMain::BuildHarvestRegion() {
@@ -33,7 +31,7 @@ void TFMain::BuildHarvestRegion() {
                            setup_.engines,
                            resultsPage_,
                            deepSearchPage_,
-                           deepSearchBrowser_,
+                           deepSearch_,
                            timer3_,
                            [this](int n) { return EngineKeyword(n); },
                            [this](EnginePages::DocumentCompleteHandler handler) {

@@ -11,10 +11,6 @@
 namespace sarvex {
 namespace {
 
-bool Exec(sqlite3* db, const char* sql) {
-  return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
-}
-
 bool IsBusy(int rc) {
   const int primary = rc & 0xFF;
   return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
@@ -142,7 +138,7 @@ std::string SettingsStore::WriteWithUnsaved() {
   }
   if (rc == SQLITE_DONE && ExecPatiently(db_, "COMMIT", lockDeadline_)) return {};
   std::string reason = rc == SQLITE_DONE ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
-  Exec(db_, "ROLLBACK");
+  ExecSql(db_, "ROLLBACK");
   return reason;
 }
 

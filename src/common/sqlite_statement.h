@@ -1,6 +1,7 @@
 #pragma once
-// A prepared SQLite statement, finalised when it goes out of scope, with the
-// binding the program's files use: texts are stored as bytes (GBK stays GBK).
+// SQLite helpers of the program's files: running plain SQL, and a prepared
+// statement, finalised when it goes out of scope, with the binding the files
+// use: texts are stored as bytes (GBK stays GBK).
 
 #include <sqlite3.h>
 
@@ -9,6 +10,11 @@
 #include <utility>
 
 namespace sarvex {
+
+// Runs SQL that returns no rows; false when SQLite refuses it (sqlite3_errmsg says why).
+inline bool ExecSql(sqlite3* db, const char* sql) {
+  return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
 
 class SqliteStatement {
  public:

@@ -30,10 +30,6 @@ constexpr const char* kSchema =
     " email BLOB NOT NULL, homepage BLOB NOT NULL, person_in_charge BLOB NOT NULL,"
     " PRIMARY KEY (run, key)) WITHOUT ROWID";
 
-bool Exec(sqlite3* db, const char* sql) {
-  return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
-}
-
 // Runs a statement that returns no rows with these numbers bound to ?1, ?2, ...
 bool Execute(SqliteStatement& statement, std::initializer_list<std::int64_t> numbers) {
   sqlite3_reset(statement.get());
@@ -77,8 +73,8 @@ std::string ContactJournalStore::Open() {
   }
   sqlite3_busy_timeout(db_, kBusyTimeoutMs);
   // FULL: a committed batch outlasts a power cut, not only a crash.
-  if (!Exec(db_, "PRAGMA journal_mode=WAL") || !Exec(db_, "PRAGMA synchronous=FULL") ||
-      !Exec(db_, kSchema)) {
+  if (!ExecSql(db_, "PRAGMA journal_mode=WAL") || !ExecSql(db_, "PRAGMA synchronous=FULL") ||
+      !ExecSql(db_, kSchema)) {
     return sqlite3_errmsg(db_);
   }
   const std::string locks = file_.string() + "-runs";
@@ -106,7 +102,7 @@ std::string ContactJournalStore::Prepare() {
 }
 
 std::string ContactJournalStore::StartRun() {
-  if (!Exec(db_, "BEGIN IMMEDIATE")) return sqlite3_errmsg(db_);
+  if (!ExecSql(db_, "BEGIN IMMEDIATE")) return sqlite3_errmsg(db_);
   std::int64_t run = 0;
   std::string reason = [&]() -> std::string {
     SqliteStatement start(db_, "INSERT INTO run (started) VALUES (?1)");
@@ -131,12 +127,12 @@ std::string ContactJournalStore::StartRun() {
     }
     return {};
   }();
-  if (reason.empty() && Exec(db_, "COMMIT")) {
+  if (reason.empty() && ExecSql(db_, "COMMIT")) {
     run_ = run;
     return {};
   }
   if (reason.empty()) reason = sqlite3_errmsg(db_);
-  Exec(db_, "ROLLBACK");
+  ExecSql(db_, "ROLLBACK");
   // The store is of no more use; its locks must not keep another program's run
   // from it, should that program be given the same number.
   close(runLocks_);
@@ -195,12 +191,12 @@ bool ContactJournalStore::Apply(const JournalChange& change) {
 std::string ContactJournalStore::Write(const std::vector<JournalChange>& changes) {
   if (run_ == 0) return "the journal is not open";
   if (changes.empty()) return {};
-  if (!Exec(db_, "BEGIN IMMEDIATE")) return sqlite3_errmsg(db_);
+  if (!ExecSql(db_, "BEGIN IMMEDIATE")) return sqlite3_errmsg(db_);
   bool applied = true;
   for (std::size_t i = 0; applied && i < changes.size(); ++i) applied = Apply(changes[i]);
-  if (applied && Exec(db_, "COMMIT")) return {};
+  if (applied && ExecSql(db_, "COMMIT")) return {};
   std::string reason = sqlite3_errmsg(db_);
-  Exec(db_, "ROLLBACK");
+  ExecSql(db_, "ROLLBACK");
   return reason;
 }
 

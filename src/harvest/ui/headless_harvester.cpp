@@ -106,7 +106,7 @@ HeadlessHarvester::HeadlessHarvester(HarvestCommand command, BrowserFactory& bro
       out_(out),
       err_(err) {}
 
-HeadlessHarvester::~HeadlessHarvester() { delete host_; }
+HeadlessHarvester::~HeadlessHarvester() = default;
 
 std::optional<std::string> HeadlessHarvester::AddressOf(const std::string& input) {
   if (IsWebAddress(input)) return Utf8ToGbk(input);
@@ -288,11 +288,11 @@ int HeadlessHarvester::Run() {
       return 1;
     }
   }
-  host_ = new QWidget;
+  host_ = std::make_unique<QWidget>();
   // Laid out as on a screen: a page laid out in a box of no width breaks its
   // text at every character, and a big page then runs the engine out of memory.
   host_->resize(1280, 1024);
-  browser_ = browsers_.Create(host_);
+  browser_ = browsers_.Create(host_.get());
   browser_->SetSilent(true);
   if (command_.blockSelectors) {
     browser_->SetResultBlockSelectors(*command_.blockSelectors);

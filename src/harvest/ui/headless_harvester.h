@@ -59,11 +59,11 @@ class HeadlessHarvester : public QObject {
   BrowserFactory& browsers_;
   std::ostream& out_;
   std::ostream& err_;
-  QWidget* host_ = nullptr;
-  Browser* browser_ = nullptr;
   bool warnedSelectors_ = false;
   class State;
   std::unique_ptr<State> state_;
+  std::unique_ptr<QWidget> host_;  // after state_: its browser goes before the page files
+  Browser* browser_ = nullptr;     // in host_
 };
 
 }  // namespace sarvex
