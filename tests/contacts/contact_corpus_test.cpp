@@ -63,6 +63,7 @@ TEST(ContactCorpusReader, NamesTheLineOfWhatItCannotRead) {
       {"[a.html]\n电报=1\n", "line 2: no column is called 电报"},
       {"[a.html]\n电话=\n", "line 2: an empty value"},
       {"[a.html]\n电话= 1\n", "line 2: spaces at the ends"},
+      {"[a.html]\n地址=杭州　\n", "line 2: spaces at the ends"},
       {"[a.html]\n联系人=😀\n", "line 2: the value holds characters GBK has not"},
       {"[a.html]\n电话=1\n\n# x\n电话=2\n", "line 5: 电话 twice in one record"},
       {"[a.html]\n--\n电话=1\n", "line 2: -- with no record before it"},

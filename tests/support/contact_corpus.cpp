@@ -59,7 +59,7 @@ class CorpusReader {
   std::vector<CorpusPage> Read(std::string_view utf8) {
     const std::vector<std::string> lines = SplitLines(utf8);
     for (std::size_t i = 0; i < lines.size(); ++i) ReadLine(i + 1, lines[i]);
-    CloseRecord();
+    RequireRecordAfterSeparator();
     return std::move(pages_);
   }
 
@@ -75,7 +75,7 @@ class CorpusReader {
   }
 
   void StartPage(std::string_view text) {
-    CloseRecord();
+    RequireRecordAfterSeparator();
     if (text.size() < 3 || text.back() != ']') Fail(line_, "a page is written [file.html]");
     std::string file(text.substr(1, text.size() - 2));
     if (!files_.insert(file).second) Fail(line_, "page " + file + " is given twice");
@@ -96,9 +96,9 @@ class CorpusReader {
     const std::optional<int> field = FieldOfCaption(caption);
     if (!field) Fail(line_, "no column is called " + std::string(caption));
     if (value.empty()) Fail(line_, "an empty value: an empty field is left out");
-    if (TrimSpaces(value) != value) Fail(line_, "spaces at the ends of the value");
     std::string gbk = Utf8ToGbk(value);
     if (GbkToUtf8(gbk) != value) Fail(line_, "the value holds characters GBK has not");
+    if (TrimSpaces(gbk) != gbk) Fail(line_, "spaces at the ends of the value");
     std::vector<ContactRecord>& records = pages_.back().expected;
     if (!recordOpen_) {
       records.emplace_back();
@@ -111,7 +111,7 @@ class CorpusReader {
   }
 
   // A "--" must be followed by a record of at least one field.
-  void CloseRecord() {
+  void RequireRecordAfterSeparator() {
     if (awaitingRecord_) Fail(separatorLine_, "-- with no record after it");
   }
 
