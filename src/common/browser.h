@@ -21,8 +21,17 @@ struct PageLink {
 };
 
 // The current document, read in one go after it finished loading.
+// A part of a page that repeats the shape of its siblings (list items, table
+// rows, cards of one class under one parent): its text and the number of its
+// group of siblings.
+struct RepeatedPart {
+  int group = 0;
+  std::string text;
+};
+
 struct PageSnapshot {
   std::string address;          // the address the browser reports
+  std::string title;            // the document's title
   std::string bodyHtml;         // body outer HTML
   std::string bodyText;         // body outer text
   std::vector<PageLink> links;  // document order
@@ -30,6 +39,9 @@ struct PageSnapshot {
   // (SetResultBlockSelectors), outermost matches only, in document order.
   std::vector<std::string> resultBlocks;
   bool resultBlockSelectorsInvalid = false;  // the engine could not read the selectors
+  // Without result-block selectors: the groups of repeated parts of which at
+  // least two hold digits or an "@", in document order of their parents.
+  std::vector<RepeatedPart> repeatedParts;
   // The server's status when it answered with an error (400 and up) and a page
   // of its own; 0 otherwise.
   int httpStatus = 0;

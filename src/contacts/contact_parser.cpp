@@ -4,7 +4,10 @@
 #include <string>
 
 #include "common/gbk_text.h"
+#include "contacts/contact_text.h"
 #include "contacts/field_clipper.h"
+#include "contacts/label_scanner.h"
+#include "contacts/labelled_contact_parser.h"
 
 namespace sarvex {
 namespace {
@@ -98,7 +101,6 @@ constexpr std::string_view kListingPostcode = "\xD3\xCA\xB1\xE0:";    // 邮编:
 constexpr std::string_view kListingFontEnd = "</FONT>";
 
 constexpr std::size_t kMinimumBlock = 10;
-constexpr std::size_t kMinimumRecordData = 10;  // bytes of contact data a record needs, exclusive
 
 // The value of the last label that yields one.
 std::string LastLabelValue(std::string_view block, std::span<const std::string_view> labels,
@@ -179,15 +181,15 @@ std::string CleanedHomepage(std::string_view value) {
   return v;
 }
 
-bool HoldsEnoughContactData(const ContactRecord& r) {
-  const std::size_t total = r.Contact.size() + r.Phone.size() + r.Mobile.size() + r.Address.size() +
-                            r.Email.size() + r.Fax.size() + r.Homepage.size();
-  return total > kMinimumRecordData;
+// The value of a listing cell without its leading label ("地址：") and spaces.
+std::string WithoutLabel(std::string_view cell) {
+  std::string_view value = contact_text::TrimSpaces(cell);
+  const std::vector<LabelHit> hits = FindLabels(value);
+  if (!hits.empty() && hits.front().begin == 0) value.remove_prefix(hits.front().valueBegin);
+  return std::string(contact_text::TrimSpaces(value));
 }
 
-}  // namespace
-
-std::optional<ContactRecord> ParseContactBlock(std::string_view blockText) {
+std::optional<ContactRecord> ParseOriginalContactBlock(std::string_view blockText) {
   if (blockText.size() < kMinimumBlock) return std::nullopt;
   // A copy: the text routines pump events, which may change the caller's page text.
   const std::string block(blockText);
@@ -225,14 +227,28 @@ std::optional<ContactRecord> ParseContactBlock(std::string_view blockText) {
   return r;
 }
 
-std::optional<ContactRecord> ParseListingBlock(std::string_view blockSource) {
+}  // namespace
+
+std::optional<ContactRecord> ParseContactBlock(std::string_view block, ContactRules rules,
+                                               std::string_view pageTitle) {
+  if (rules == ContactRules::Labelled) return ParseLabelledContactBlock(block, pageTitle);
+  return ParseOriginalContactBlock(block);
+}
+
+std::optional<ContactRecord> ParseListingBlock(std::string_view blockSource, ContactRules rules) {
   const std::string block(blockSource);
   ContactRecord r;
   r.Company = TaggedValue(block, kListingCompany, kListingAddress);
   r.Address = TaggedValue(block, kListingAddress, kListingLineEnd);
   r.Phone = TaggedValue(block, kListingPhone, kListingPostcodeEnd);
   r.Postcode = TaggedValue(block, kListingPostcode, kListingFontEnd);
-  if (r.Phone.size() + r.Address.size() <= kMinimumRecordData) return std::nullopt;
+  if (rules == ContactRules::Labelled) {
+    r.Company = std::string(contact_text::TrimSpaces(r.Company));
+    r.Address = WithoutLabel(r.Address);
+    r.Phone = std::string(contact_text::TrimSpaces(r.Phone));
+    r.Postcode = std::string(contact_text::TrimSpaces(r.Postcode));
+  }
+  if (r.Phone.size() + r.Address.size() <= kMinimumContactData) return std::nullopt;
   return r;
 }
 

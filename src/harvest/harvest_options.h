@@ -1,9 +1,11 @@
 #pragma once
 // The harvesting switches and words of the settings page, as read when a page
-// completes. Nothing of it is stored between runs: every start uses these
-// defaults. Texts are GBK as typed (never trimmed or lower-cased).
+// completes. Nothing of it but the contact rules is stored between runs: every
+// start uses these defaults. Texts are GBK as typed (never trimmed or lower-cased).
 
 #include <string>
+
+#include "contacts/contact_rules.h"
 
 namespace sarvex {
 
@@ -28,7 +30,10 @@ struct HarvestOptions {
   int minDigits = 7;     // CSpinEdit1 (0..20)
   int maxDigits = 14;    // CSpinEdit2 (0..100), exclusive
 
-  bool contacts = false;     // cbAll "提取联系方式..."
+  bool contacts = false;  // cbAll "提取联系方式..."
+  // cbOriginalRules "原规则" unticked: the labelled rules. The one switch here
+  // the settings store keeps.
+  ContactRules contactRules = ContactRules::Labelled;
   bool saveSource = false;   // cbSource "源码"
   bool saveContent = false;  // cbContent "内容"
 };

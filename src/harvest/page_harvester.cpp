@@ -8,6 +8,7 @@
 #include "contacts/contact_parser.h"
 #include "harvest/link_address.h"
 #include "harvest/listing_markup.h"
+#include "harvest/repeated_contacts.h"
 
 namespace sarvex {
 namespace {
@@ -54,10 +55,10 @@ void EmitResultLinks(const PageSnapshot& page, const HarvestOptions& options, Ha
 
 template <class Block>
 void ParseBlocks(const std::vector<Block>& blocks, std::size_t first, bool listing,
-                 HarvestSink& sink) {
+                 ContactRules rules, std::string_view pageTitle, HarvestSink& sink) {
   for (std::size_t i = first; i < blocks.size(); ++i) {
-    std::optional<ContactRecord> record =
-        listing ? ParseListingBlock(blocks[i]) : ParseContactBlock(blocks[i]);
+    std::optional<ContactRecord> record = listing ? ParseListingBlock(blocks[i], rules)
+                                                  : ParseContactBlock(blocks[i], rules, pageTitle);
     if (record) sink.AddContact(std::move(*record));
   }
 }
@@ -65,15 +66,24 @@ void ParseBlocks(const std::vector<Block>& blocks, std::size_t first, bool listi
 }  // namespace
 
 void ParseContactPieces(const std::vector<std::string_view>& pieces, ContactPieces kind,
-                        const PageSnapshot& page, HarvestSink& sink) {
+                        const PageSnapshot& page, ContactRules rules, HarvestSink& sink) {
   // Pages without their marker were parsed whole, mixing the values of all
   // their results in one row: the page's own result blocks are better.
   if (pieces.size() <= 1 && page.resultBlocks.size() >= 2) {
-    ParseBlocks(page.resultBlocks, 0, false, sink);
+    ParseBlocks(page.resultBlocks, 0, false, rules, {}, sink);
     return;
   }
   const bool listing = kind == ContactPieces::ListingSource;
-  ParseBlocks(pieces, listing ? 1 : 0, listing, sink);
+  const bool whole = !listing && pieces.size() <= 1;
+  if (whole && rules == ContactRules::Labelled) {
+    std::vector<ContactRecord> directory = RepeatedCompanyRecords(page);
+    if (!directory.empty()) {
+      for (ContactRecord& record : directory) sink.AddContact(std::move(record));
+      return;
+    }
+  }
+  const std::string_view title = whole ? std::string_view(page.title) : std::string_view();
+  ParseBlocks(pieces, listing ? 1 : 0, listing, rules, title, sink);
 }
 
 bool LinkReachesWordRule(std::string_view lowerAddress, std::string_view linkText,
@@ -132,7 +142,8 @@ void EmitLineExtractions(const std::vector<std::string_view>& lines, const Harve
   }
 }
 
-void HarvestResultContacts(const PageSnapshot& page, int engineTag, HarvestSink& sink) {
+void HarvestResultContacts(const PageSnapshot& page, int engineTag, ContactRules rules,
+                           HarvestSink& sink) {
   const auto cut = [](std::string_view text, std::string_view marker) {
     std::vector<std::string_view> pieces = SplitAtMarkerViews(text, marker);
     PumpEvents();
@@ -140,18 +151,20 @@ void HarvestResultContacts(const PageSnapshot& page, int engineTag, HarvestSink&
   };
   switch (engineTag) {
     case kYahooEngineTag:
-      ParseContactPieces(cut(page.bodyText, kYahooMarker), ContactPieces::Text, page, sink);
+      ParseContactPieces(cut(page.bodyText, kYahooMarker), ContactPieces::Text, page, rules, sink);
       break;
     case kBingEngineTag:
-      ParseContactPieces(cut(page.bodyText, kBingMarker), ContactPieces::Text, page, sink);
+      ParseContactPieces(cut(page.bodyText, kBingMarker), ContactPieces::Text, page, rules, sink);
       break;
     case kListingEngineTag: {
       const std::string listing = NormalizeListingMarkup(page.bodyHtml);
-      ParseContactPieces(cut(listing, kListingMarker), ContactPieces::ListingSource, page, sink);
+      ParseContactPieces(cut(listing, kListingMarker), ContactPieces::ListingSource, page, rules,
+                         sink);
       break;
     }
     default:
-      ParseContactPieces(cut(page.bodyText, kSnapshotMarker), ContactPieces::Text, page, sink);
+      ParseContactPieces(cut(page.bodyText, kSnapshotMarker), ContactPieces::Text, page, rules,
+                         sink);
       break;
   }
 }
@@ -161,7 +174,7 @@ void HarvestResultPage(const PageSnapshot& page, int engineTag, const HarvestOpt
   const std::optional<std::string> contentFile = SavePageFiles(page, options, files, sink);
   if (options.links) EmitResultLinks(page, options, sink);
   EmitLineExtractions(LineEntries(page, contentFile), options, sink);
-  if (options.contacts) HarvestResultContacts(page, engineTag, sink);
+  if (options.contacts) HarvestResultContacts(page, engineTag, options.contactRules, sink);
 }
 
 }  // namespace sarvex

@@ -64,8 +64,10 @@ bool LinkReachesWordRule(std::string_view lowerAddress, std::string_view linkTex
 // the lower-cased address or its decoded form.
 bool ResultLinkWordsPass(const LinkAddress& address, const HarvestOptions& options);
 
-// The contact blocks of a result page of `engineTag`, each read by its parser.
-void HarvestResultContacts(const PageSnapshot& page, int engineTag, HarvestSink& sink);
+// The contact blocks of a result page of `engineTag`, each read by its parser
+// under `rules`.
+void HarvestResultContacts(const PageSnapshot& page, int engineTag, ContactRules rules,
+                           HarvestSink& sink);
 
 // What the pieces cut at a page's marker are: page text for the contact parser,
 // or the listing's source, whose first piece (before the first entry) is skipped.
@@ -74,7 +76,10 @@ enum class ContactPieces { Text, ListingSource };
 // Parses the pieces a page's marker cut, each as one block. When the marker cut
 // nothing apart (one piece or none) and the page has at least two result blocks
 // (PageSnapshot::resultBlocks), each result block is parsed as page text instead.
+// Under the labelled rules a page of text left whole is first read as a
+// directory (RepeatedCompanyRecords), and a whole page lends its title's company
+// name to its record.
 void ParseContactPieces(const std::vector<std::string_view>& pieces, ContactPieces kind,
-                        const PageSnapshot& page, HarvestSink& sink);
+                        const PageSnapshot& page, ContactRules rules, HarvestSink& sink);
 
 }  // namespace sarvex

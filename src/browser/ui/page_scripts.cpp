@@ -31,6 +31,14 @@ void AppendLinks(const QJsonArray& pairs, std::vector<PageLink>& links) {
   }
 }
 
+void AppendRepeats(const QJsonArray& pairs, std::vector<RepeatedPart>& parts) {
+  parts.reserve(parts.size() + static_cast<std::size_t>(pairs.size()));
+  for (const QJsonValue& part : pairs) {
+    const QJsonArray pair = part.toArray();
+    parts.push_back(RepeatedPart{pair.at(0).toInt(), WebToGbk(pair.at(1).toString())});
+  }
+}
+
 void AppendBlocks(const QJsonArray& texts, std::vector<std::string>& blocks) {
   blocks.reserve(blocks.size() + static_cast<std::size_t>(texts.size()));
   for (const QJsonValue& text : texts) blocks.push_back(WebToGbk(text.toString()));
@@ -73,12 +81,55 @@ QString SnapshotScript(bool hideScrollBars, const QString& blockSelectors, int i
       selectorError = true;
     }
   }
+  // Without selectors: sibling elements of one shape, grouped, where at least
+  // two hold a run of digits or an "@". Text nodes mark their ancestors once,
+  // so a big page is walked in one pass.
+  var repeats = [];
+  if (!selectors && body) {
+    var marked = new Set();
+    var walker = document.createTreeWalker(body, NodeFilter.SHOW_TEXT);
+    for (var node = walker.nextNode(); node; node = walker.nextNode()) {
+      if (!/[0-9]{3}|@/.test(node.nodeValue)) continue;
+      for (var up = node.parentElement; up && !marked.has(up); up = up.parentElement) marked.add(up);
+    }
+    var parents = [body];
+    marked.forEach(function (element) { parents.push(element); });
+    var group = 0;
+    var repeatSize = 0;
+    for (var p = 0; p < parents.length && repeatSize <= 4000000; p++) {
+      var kids = parents[p].children;
+      if (!kids || kids.length < 2) continue;
+      var shapes = new Map();
+      for (var c = 0; c < kids.length; c++) {
+        var kid = kids[c];
+        var tag = kid.tagName;
+        if (tag === 'SCRIPT' || tag === 'STYLE' || tag === 'NOSCRIPT' || tag === 'TEMPLATE') continue;
+        var shape = tag + '.' + (kid.getAttribute('class') || '');
+        if (!shapes.has(shape)) shapes.set(shape, []);
+        shapes.get(shape).push(kid);
+      }
+      shapes.forEach(function (members) {
+        var holding = 0;
+        for (var m = 0; m < members.length; m++) if (marked.has(members[m])) holding++;
+        if (holding < 2) return;
+        for (var n = 0; n < members.length; n++) {
+          var part = String(members[n].innerText || '');
+          repeatSize += part.length + 8;
+          repeats.push([group, part]);
+        }
+        group++;
+      });
+    }
+    size += repeatSize;
+  }
   var page = {
     address: String(document.URL || ''),
+    title: String(document.title || ''),
     html: body ? String(body.outerHTML || '') : '',
     text: body ? String(body.innerText || '') : '',
     links: links,
     blocks: blocks,
+    repeats: repeats,
     selectorError: selectorError
   };
   size += page.html.length + page.text.length;
@@ -86,10 +137,12 @@ QString SnapshotScript(bool hideScrollBars, const QString& blockSelectors, int i
   window.sarvexSnapshot = page;
   return JSON.stringify({
     address: page.address,
+    title: page.title,
     htmlLength: page.html.length,
     textLength: page.text.length,
     linkCount: links.length,
     blockCount: blocks.length,
+    repeatCount: repeats.length,
     selectorError: selectorError
   });
 })(%1, %2, %3))JS")
@@ -125,22 +178,26 @@ std::optional<SnapshotHeader> ReadSnapshotHeader(const QVariant& answer) {
     const QJsonObject page = object.value(QLatin1String("whole")).toObject();
     PageSnapshot snapshot;
     snapshot.address = WebToGbk(page.value(QLatin1String("address")).toString());
+    snapshot.title = WebToGbk(page.value(QLatin1String("title")).toString());
     snapshot.bodyHtml = WebToGbk(page.value(QLatin1String("html")).toString());
     snapshot.bodyText = WebToGbk(page.value(QLatin1String("text")).toString());
     AppendLinks(page.value(QLatin1String("links")).toArray(), snapshot.links);
     AppendBlocks(page.value(QLatin1String("blocks")).toArray(), snapshot.resultBlocks);
+    AppendRepeats(page.value(QLatin1String("repeats")).toArray(), snapshot.repeatedParts);
     header.selectorError = page.value(QLatin1String("selectorError")).toBool();
     header.whole = std::move(snapshot);
     return header;
   }
   header.address = WebToGbk(object.value(QLatin1String("address")).toString());
+  header.title = WebToGbk(object.value(QLatin1String("title")).toString());
   header.htmlLength = object.value(QLatin1String("htmlLength")).toInteger(-1);
   header.textLength = object.value(QLatin1String("textLength")).toInteger(-1);
   header.linkCount = object.value(QLatin1String("linkCount")).toInteger(-1);
   header.blockCount = object.value(QLatin1String("blockCount")).toInteger(-1);
+  header.repeatCount = object.value(QLatin1String("repeatCount")).toInteger(-1);
   header.selectorError = object.value(QLatin1String("selectorError")).toBool();
   if (header.htmlLength < 0 || header.textLength < 0 || header.linkCount < 0 ||
-      header.blockCount < 0) {
+      header.blockCount < 0 || header.repeatCount < 0) {
     return std::nullopt;
   }
   return header;
@@ -150,6 +207,13 @@ bool ReadLinkSlice(const QVariant& answer, std::vector<PageLink>& links) {
   const std::optional<QJsonArray> pairs = JsonArrayOf(answer);
   if (!pairs) return false;
   AppendLinks(*pairs, links);
+  return true;
+}
+
+bool ReadRepeatSlice(const QVariant& answer, std::vector<RepeatedPart>& parts) {
+  const std::optional<QJsonArray> pairs = JsonArrayOf(answer);
+  if (!pairs) return false;
+  AppendRepeats(*pairs, parts);
   return true;
 }
 

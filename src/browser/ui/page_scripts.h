@@ -13,19 +13,21 @@ namespace sarvex {
 
 // Reads the loaded document: body outer HTML and outer text, the links in
 // document order (absolute address, outer text), the text of each outermost
-// element matched by `blockSelectors` (none when empty) and the document's
-// address. With `hideScrollBars` it first turns the body's scroll bars off.
+// element matched by `blockSelectors` (none when empty; the page's repeated parts
+// instead, PageSnapshot::repeatedParts), the document's address and title. With `hideScrollBars` it
+// first turns the body's scroll bars off.
 //
 // A page whose texts together are at most `inlineLimit` characters long comes
 // back whole: {"whole": {...}}. A larger one is kept in the script world for
-// SnapshotSliceScript and only its sizes come back: {"address", "htmlLength",
-// "textLength", "linkCount", "blockCount", "selectorError"}. The engine hands
+// SnapshotSliceScript and only its sizes come back: {"address", "title",
+// "htmlLength", "textLength", "linkCount", "blockCount", "repeatCount",
+// "selectorError"}. The engine hands
 // script answers over in one message, and a message has a size limit.
 QString SnapshotScript(bool hideScrollBars, const QString& blockSelectors, int inlineLimit);
 
 // A slice of the kept document: characters [from, from + count) of "html" or
 // "text" (one fewer when the slice would end inside a surrogate pair), or the
-// JSON array of entries [from, from + count) of "links" or "blocks". Null when
+// JSON array of entries [from, from + count) of "links", "blocks" or "repeats". Null when
 // no document is kept.
 QString SnapshotSliceScript(const QString& field, qint64 from, qint64 count);
 
@@ -41,6 +43,8 @@ struct SnapshotHeader {
   qint64 textLength = 0;
   qint64 linkCount = 0;
   qint64 blockCount = 0;
+  qint64 repeatCount = 0;
+  std::string title;
   bool selectorError = false;  // the block selectors could not be read
 };
 std::optional<SnapshotHeader> ReadSnapshotHeader(const QVariant& answer);
@@ -49,6 +53,8 @@ std::optional<SnapshotHeader> ReadSnapshotHeader(const QVariant& answer);
 // when the answer is not one.
 bool ReadLinkSlice(const QVariant& answer, std::vector<PageLink>& links);
 bool ReadBlockSlice(const QVariant& answer, std::vector<std::string>& blocks);
+// Appends the repeated parts of a slice answer (JSON pairs of group and text).
+bool ReadRepeatSlice(const QVariant& answer, std::vector<RepeatedPart>& parts);
 
 // Clicks, in document order, every element whose outer text begins with
 // `prefix`; answers the number clicked.

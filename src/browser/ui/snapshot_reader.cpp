@@ -44,6 +44,7 @@ class Reading : public std::enable_shared_from_this<Reading> {
     }
     header_ = *header;
     page_.address = header_.address;
+    page_.title = header_.title;
     page_.resultBlockSelectorsInvalid = header_.selectorError;
     // Room for the longest GBK form (two bytes a character): the texts never grow
     // by copying, and the room left unused is never touched, so it takes no memory.
@@ -53,7 +54,7 @@ class Reading : public std::enable_shared_from_this<Reading> {
     Next();
   }
 
-  // Asks for the next slice, in the order html, text, links, blocks.
+  // Asks for the next slice, in the order html, text, links, blocks, repeats.
   void Next() {
     if (html_ < header_.htmlLength) {
       return Ask(
@@ -79,6 +80,14 @@ class Reading : public std::enable_shared_from_this<Reading> {
                  [](Reading& r, const QVariant& a) {
                    r.Continue(ReadBlockSlice(a, r.page_.resultBlocks),
                               QStringLiteral("页面的结果块无法读取"));
+                 });
+    }
+    const qint64 repeats = static_cast<qint64>(page_.repeatedParts.size());
+    if (repeats < header_.repeatCount) {
+      return Ask(SnapshotSliceScript(QStringLiteral("repeats"), repeats, sizes_.entrySlice),
+                 [](Reading& r, const QVariant& a) {
+                   r.Continue(ReadRepeatSlice(a, r.page_.repeatedParts),
+                              QStringLiteral("页面的重复部分无法读取"));
                  });
     }
     run_(SnapshotReleaseScript(), [](const QVariant&) {});
