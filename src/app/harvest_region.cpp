@@ -63,8 +63,8 @@ HarvestRegion::HarvestRegion(Host host, QObject* parent)
   const WindowServices& services = host_.services;
   BuildResultPages();
 
-  options_ =
-      new HarvestSettingsSection(services.messages, services.paths.dataFolder / kHarvestFileName);
+  options_ = new HarvestSettingsSection(services.messages, services.settings,
+                                        services.paths.dataFolder / kHarvestFileName);
   options_->showResultPage = [this](int page) { resultPages_->setCurrentIndex(page); };
   host_.addSettingsSection(options_);
 

@@ -101,6 +101,13 @@ HarvestCommandResult ParseHarvestCommand(const std::vector<std::string>& args) {
        [&](const std::string& v) -> std::string {
          return ParseInt(v, 0, 100, o.maxDigits) ? "" : "--max-digits takes a number from 0 to 100";
        }},
+      {"--contact-rules",
+       [&](const std::string& v) -> std::string {
+         const std::optional<ContactRules> rules = ContactRulesNamed(v);
+         if (!rules) return "--contact-rules takes enhanced or original";
+         o.contactRules = *rules;
+         return {};
+       }},
       {"--engine-tag",
        [&](const std::string& v) -> std::string {
          return ParseInt(v, 0, 11, c.engineTag) ? "" : "--engine-tag takes a number from 0 to 11";
@@ -243,6 +250,9 @@ What is harvested (all off unless given):
   --min-digits N           shortest run, 0 to 20 (default 7)
   --max-digits N           runs must be shorter than N, 0 to 100 (default 14)
   --contacts               contact records ("提取联系方式")
+  --contact-rules RULES    enhanced (default: today's labels, whole values checked
+                           by kind, one row per company of a directory page) or
+                           original (the fixed windows of "原规则")
   --engine-tag N           cut contact blocks as the result pages of engine N do,
                            0 to 11 (default 0, the test address: "快照"); a page
                            without the engine's marker is cut into the results

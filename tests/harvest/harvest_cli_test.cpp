@@ -44,6 +44,8 @@ TEST(HarvestCommand, FlagsSetTheOptionsOfTheSettingsPage) {
                                   "--max-digits",
                                   "9",
                                   "--contacts",
+                                  "--contact-rules",
+                                  "original",
                                   "--engine-tag",
                                   "11",
                                   "--output",
@@ -69,6 +71,7 @@ TEST(HarvestCommand, FlagsSetTheOptionsOfTheSettingsPage) {
   EXPECT_EQ(o.separator, '#');
   EXPECT_EQ(o.minDigits, 3);
   EXPECT_EQ(o.maxDigits, 9);
+  EXPECT_EQ(o.contactRules, ContactRules::Original);
   EXPECT_TRUE(o.saveSource && o.saveContent);  // nothing chosen: both, as on the page
   EXPECT_EQ(c.engineTag, 11);
   EXPECT_EQ(c.outputFile, "out.txt");
@@ -83,6 +86,7 @@ TEST(HarvestCommand, DefaultsAndChosenPageFiles) {
   EXPECT_EQ(c.options.exclude1, "google");
   EXPECT_EQ(c.options.exclude2, "search");
   EXPECT_FALSE(c.options.saveSource || c.options.saveContent);
+  EXPECT_EQ(c.options.contactRules, ContactRules::Labelled);
   c = Parse({"--digits", "--content", "page.html"});
   EXPECT_FALSE(c.options.saveSource);
   EXPECT_TRUE(c.options.saveContent);
@@ -120,6 +124,7 @@ TEST(HarvestCommand, BadCommandLinesAreRefusedWithAReason) {
       {{"--max-pages", "3", "a"}, "--max-pages belongs to --crawl"},
       {{"--links=yes", "a"}, "--links takes no value"},
       {{"--timeout", "0", "a"}, "seconds"},
+      {{"--contact-rules", "new", "a"}, "enhanced or original"},
   };
   for (const auto& [args, reason] : cases) {
     EXPECT_NE(Error(args).find(reason), std::string::npos) << Error(args);

@@ -11,6 +11,7 @@
 #include "common/ui/message_service.h"
 #include "common/ui/qt_text.h"
 #include "common/ui/widget_building.h"
+#include "harvest/contact_rules_setting.h"
 #include "keywords/harvest_file_backup.h"
 
 namespace sarvex {
@@ -30,10 +31,11 @@ QSpinBox* Spin(QWidget* parent, const char* name, int low, int high, int value) 
 
 }  // namespace
 
-HarvestSettingsSection::HarvestSettingsSection(MessageService& messages,
+HarvestSettingsSection::HarvestSettingsSection(MessageService& messages, SettingsStore& settings,
                                                std::filesystem::path dataFile, QWidget* parent)
     : QGroupBox(QString::fromUtf8("提取"), parent),
       messages_(messages),
+      settings_(settings),
       dataFile_(std::move(dataFile)) {
   setObjectName("harvestSection");
   const HarvestOptions defaults;
@@ -55,6 +57,10 @@ HarvestSettingsSection::HarvestSettingsSection(MessageService& messages,
   spin1_ = Spin(this, "CSpinEdit1", 0, 20, defaults.minDigits);
   spin2_ = Spin(this, "CSpinEdit2", 0, 100, defaults.maxDigits);
   cbAll_ = Check("cbAll", "提取联系方式(电话、手机、邮件、公司名称、QQ、MSN、传真、联系人等)");
+  originalRules_ =
+      Check("cbOriginalRules", "原规则", ReadContactRules(settings_) == ContactRules::Original);
+  originalRules_->setToolTip(
+      QString::fromUtf8("不勾选为增强识别：按今天网页的标注读取完整的地址、电话、邮箱和公司名称"));
   cbSource_ = Check("cbSource", "源码");
   cbContent_ = Check("cbContent", "内容");
   suiCheckSave_ = Check("suiCheckSave", "直接存在文件");
@@ -86,7 +92,8 @@ HarvestSettingsSection::HarvestSettingsSection(MessageService& messages,
   grid->addWidget(spin1_, row, 4);
   grid->addWidget(spin2_, row, 5);
   ++row;
-  grid->addWidget(cbAll_, row, 0, 1, 9);
+  grid->addWidget(cbAll_, row, 0, 1, 7);
+  grid->addWidget(originalRules_, row, 7, 1, 2);
   ++row;
   grid->addWidget(cbSource_, row, 0);
   grid->addWidget(cbContent_, row, 1);
@@ -98,6 +105,7 @@ HarvestSettingsSection::HarvestSettingsSection(MessageService& messages,
   connect(cbAll_, &QCheckBox::clicked, this, &HarvestSettingsSection::cbAllClick);
   connect(seCh_, &QLineEdit::editingFinished, this, &HarvestSettingsSection::seChExit);
   connect(suiCheckSave_, &QCheckBox::clicked, this, &HarvestSettingsSection::suiCheckSaveClick);
+  connect(originalRules_, &QCheckBox::clicked, this, &HarvestSettingsSection::KeepContactRules);
 }
 
 QCheckBox* HarvestSettingsSection::Check(const char* name, const char* caption, bool checked) {
@@ -134,6 +142,7 @@ HarvestOptions HarvestSettingsSection::Options() const {
   o.minDigits = spin1_->value();
   o.maxDigits = spin2_->value();
   o.contacts = cbAll_->isChecked();
+  o.contactRules = originalRules_->isChecked() ? ContactRules::Original : ContactRules::Labelled;
   o.saveSource = cbSource_->isChecked();
   o.saveContent = cbContent_->isChecked();
   return o;
@@ -161,6 +170,10 @@ void HarvestSettingsSection::cbUrlClick() {
 
 void HarvestSettingsSection::cbAllClick() {
   Guarded("cbAllClick", [&] { TickPageFilesAndShow(kContactPage); });
+}
+
+void HarvestSettingsSection::KeepContactRules() {
+  Guarded("KeepContactRules", [&] { WriteContactRules(settings_, Options().contactRules); });
 }
 
 void HarvestSettingsSection::seChExit() {

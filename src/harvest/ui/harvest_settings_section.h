@@ -2,8 +2,8 @@
 // The harvesting options on the settings page "设置": what every completed page
 // yields (links with their words, delimited text, character runs, e-mail
 // addresses, digit runs, contact records), which page files are written, and
-// whether lines go straight to "data.txt". Nothing of it is stored: every start
-// has the defaults.
+// whether lines go straight to "data.txt". Nothing of it but the contact rules
+// is stored: every start has the defaults.
 
 #include <QGroupBox>
 #include <filesystem>
@@ -18,13 +18,15 @@ class QSpinBox;
 namespace sarvex {
 
 class MessageService;
+class SettingsStore;
 
 class HarvestSettingsSection : public QGroupBox {
   Q_OBJECT
  public:
   // `dataFile` is "data.txt" of the data folder.
-  HarvestSettingsSection(MessageService& messages, std::filesystem::path dataFile,
-                         QWidget* parent = nullptr);
+  // The contact rules switch is read from and kept in `settings`.
+  HarvestSettingsSection(MessageService& messages, SettingsStore& settings,
+                         std::filesystem::path dataFile, QWidget* parent = nullptr);
 
   // The options as the controls hold them now.
   HarvestOptions Options() const;
@@ -41,6 +43,8 @@ class HarvestSettingsSection : public QGroupBox {
   void cbAllClick();
   void seChExit();
   void suiCheckSaveClick();
+  // cbOriginalRules "原规则": keeps the choice of contact rules.
+  void KeepContactRules();
 
  private:
   QCheckBox* Check(const char* name, const char* caption, bool checked = false);
@@ -49,6 +53,7 @@ class HarvestSettingsSection : public QGroupBox {
   void TickPageFilesAndShow(int page);
 
   MessageService& messages_;
+  SettingsStore& settings_;
   std::filesystem::path dataFile_;
   QCheckBox* cbUrl_;
   QLineEdit* eKey_;
@@ -67,6 +72,7 @@ class HarvestSettingsSection : public QGroupBox {
   QSpinBox* spin1_;
   QSpinBox* spin2_;
   QCheckBox* cbAll_;
+  QCheckBox* originalRules_;
   QCheckBox* cbSource_;
   QCheckBox* cbContent_;
   QCheckBox* suiCheckSave_;
