@@ -16,6 +16,7 @@ using namespace contact_text;
 constexpr std::size_t kMostNameChars = 24;
 constexpr std::size_t kMostLatinNameBytes = 80;
 constexpr std::size_t kRecentChars = 64;
+constexpr std::string_view kLatinHeadings[] = {"About", "Welcome", "Contact", "Visit", "Copyright"};
 
 struct CompanyTypes {
   std::vector<std::string> full;  // GBK, longest first
@@ -37,13 +38,16 @@ std::vector<std::string> GbkList(std::initializer_list<const char*> utf8) {
 const CompanyTypes& Types() {
   static const CompanyTypes types{
       GbkList({"股份有限公司", "有限责任公司", "有限公司"}),
-      GbkList({"集团", "公司", "厂", "商行", "经营部", "门市部", "事务所", "研究所", "研究院",
-               "工作室"}),
+      GbkList({"集团",   "公司",   "厂",     "商行",   "车行",   "茶行",   "琴行",   "布行",
+               "银行",   "经营部", "门市部", "销售部", "事务所", "研究所", "研究院", "工作室",
+               "苗木场", "农场",   "林场",   "牧场",   "养殖场", "苗圃"}),
       GbkList({"co., ltd.", "co.,ltd.", "co., ltd", "co.,ltd", "co. ltd.", "co. ltd",
                "company limited", "corporation", "ltd.", "inc.", "llc", "gmbh"}),
       // Words before a name on today's pages that are not part of it.
-      GbkList({"欢迎访问", "欢迎来到", "欢迎光临", "欢迎您", "欢迎", "版权所有", "主办单位", "主办",
-               "本站由", "关于", "隶属于", "隶属", "属于", "所属"}),
+      GbkList({"欢迎访问",   "欢迎来到",     "欢迎光临", "欢迎您",   "欢迎",     "版权所有",
+               "主办单位",   "主办",         "承办单位", "协办单位", "支持单位", "会长单位",
+               "副会长单位", "常务理事单位", "理事单位", "会员单位", "成员单位", "本站由",
+               "关于",       "隶属于",       "隶属",     "属于",     "所属"}),
       GbkList({"本", "我", "贵", "该", "此", "其", "各", "您", "你", "他", "这", "那"}),
       GbkList({"的", "是", "为", "由", "与", "和", "在", "家"}),
   };
@@ -131,11 +135,16 @@ std::optional<std::string_view> LatinNameBefore(std::string_view text, std::size
     --begin;
   }
   std::string_view name = text.substr(begin, typeBegin - begin);
-  // Leading words in lower case or digits are the sentence or year before it.
+  // Leading words in lower case, digits and a heading's words ("About",
+  // "Welcome to") are the sentence, year or heading before it.
   for (;;) {
     name = TrimSpaces(name);
     while (!name.empty() && !IsAsciiLetter(name.front())) name.remove_prefix(1);
-    if (name.empty() || (name.front() >= 'A' && name.front() <= 'Z')) break;
+    const bool heading = std::any_of(
+        std::begin(kLatinHeadings), std::end(kLatinHeadings), [name](std::string_view word) {
+          return name.starts_with(word) && name.size() > word.size() && name[word.size()] == ' ';
+        });
+    if (name.empty() || (!heading && name.front() >= 'A' && name.front() <= 'Z')) break;
     const std::size_t space = name.find(' ');
     name = space == std::string_view::npos ? std::string_view() : name.substr(space);
   }

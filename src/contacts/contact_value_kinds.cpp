@@ -2,8 +2,10 @@
 
 #include <phonenumbers/phonenumberutil.h>
 
+#include <algorithm>
 #include <vector>
 
+#include "common/codepage.h"
 #include "contacts/company_name.h"
 #include "contacts/contact_text.h"
 
@@ -70,7 +72,9 @@ bool Accepted(const PhoneNumber& number, PhoneUse use) {
   if (!Phones().IsValidNumber(number)) return false;
   if (use == PhoneUse::Any) return true;
   const auto type = Phones().GetNumberType(number);
-  return type == PhoneNumberUtil::MOBILE || type == PhoneNumberUtil::FIXED_LINE_OR_MOBILE;
+  const bool mobile = type == PhoneNumberUtil::MOBILE;
+  return use == PhoneUse::Mobile ? mobile || type == PhoneNumberUtil::FIXED_LINE_OR_MOBILE
+                                 : !mobile;
 }
 
 bool IsValidInChina(const std::string& number, PhoneUse use) {
@@ -86,7 +90,7 @@ bool IsPhoneNumber(const std::string& digits, bool plus, PhoneUse use) {
   if (digits.size() < 7) return false;
   if (plus) return IsValidInChina("+" + digits, use);
   if (IsValidInChina(digits, use)) return true;
-  if (use == PhoneUse::Any && digits.front() >= '2' && digits.front() <= '9') {
+  if (use != PhoneUse::Mobile && digits.front() >= '2' && digits.front() <= '9') {
     if (digits.size() == 7 && IsValidInChina("0691" + digits, use)) return true;
     if (digits.size() == 8 && IsValidInChina("021" + digits, use)) return true;
   }
@@ -304,8 +308,30 @@ std::optional<std::string> PostalAddressIn(std::string_view value) {
     letters += IsAsciiLetter(text[i]) ? 1 : 0;
     digit = digit || IsAsciiDigit(text[i]);
   }
-  if (CountHanzi(text) == 0 && letters >= 6 && digit && text.size() >= 10) return std::string(text);
+  // A Latin address has its number, or its parts: "Park, Yangzhou, Jiangsu, China".
+  const bool parts = std::count(text.begin(), text.end(), ',') >= 2;
+  if (CountHanzi(text) == 0 && letters >= 6 && (digit || parts) && text.size() >= 10) {
+    return std::string(text);
+  }
   return std::nullopt;
+}
+
+std::optional<std::string> UnlabelledAddressIn(std::string_view line) {
+  static const std::vector<std::string> marks = [] {
+    std::vector<std::string> gbk;
+    for (const char* mark : {"省", "市", "区", "县", "镇", "乡", "村", "路", "街", "道", "巷", "号",
+                             "楼", "室", "座", "园", "大厦"}) {
+      gbk.push_back(Utf8ToGbk(mark));
+    }
+    return gbk;
+  }();
+  const std::string_view text = TrimSpaces(line);
+  if (text.size() > 120 || Contains(text, ":") || Contains(text, kWideColon)) return std::nullopt;
+  std::size_t found = 0;
+  for (const std::string& mark : marks) found += Contains(text, mark) ? 1 : 0;
+  const bool number = text.find_first_of("0123456789") != std::string_view::npos;
+  if (found < 3 || !number) return std::nullopt;
+  return PostalAddressIn(text);
 }
 
 std::optional<std::string> PersonNameIn(std::string_view value) {
@@ -334,7 +360,10 @@ std::optional<std::string> PersonNameIn(std::string_view value) {
   }
   if (letters < 2 || end > 40) return std::nullopt;
   if (end < text.size() && IsAsciiDigit(text[end])) return std::nullopt;
-  return std::string(TrimSpaces(text.substr(0, end)));
+  // Given and family name: one Latin word is a heading or a menu, not a name.
+  const std::string_view name = TrimSpaces(text.substr(0, end));
+  if (name.find(' ') == std::string_view::npos) return std::nullopt;
+  return std::string(name);
 }
 
 std::optional<std::string> LabelledCompanyIn(std::string_view value) {

@@ -10,8 +10,9 @@
 namespace sarvex {
 
 enum class PhoneUse {
-  Any,     // landlines with or without area code and extension, 400/800, +86, mobiles
-  Mobile,  // mobiles only
+  Any,       // landlines with or without area code and extension, 400/800, +86, mobiles
+  Mobile,    // mobiles only
+  Landline,  // anything but a mobile
 };
 
 // The first telephone number in the value that is valid in China, with its
@@ -31,8 +32,12 @@ std::optional<std::string> WebAddressIn(std::string_view value);
 // its number; no e-mail or web address; trailing punctuation dropped.
 std::optional<std::string> PostalAddressIn(std::string_view value);
 
+// A line without a label that is a Chinese postal address all the same: three
+// marks of a place ("市", "区", "路", "号", ...) and a number in it.
+std::optional<std::string> UnlabelledAddressIn(std::string_view line);
+
 // A person's name at the start of the value: two to six Chinese characters
-// ("王小明", "张经理"), or Latin words ("John Smith").
+// ("王小明", "张经理"), or at least two Latin words ("John Smith").
 std::optional<std::string> PersonNameIn(std::string_view value);
 
 // A company name given after its label: its whole name up to its type when it

@@ -48,8 +48,10 @@ std::size_t MatchSpaced(std::string_view text, std::size_t p, std::string_view l
   return i;
 }
 
-// End of a Latin label matched at p in any letter case, whole word.
-std::size_t MatchLatin(std::string_view text, std::size_t p, std::string_view label) {
+// End of a Latin label matched at p in any letter case; with `wholeWord`, not
+// followed by more of a word.
+std::size_t MatchLatin(std::string_view text, std::size_t p, std::string_view label,
+                       bool wholeWord = true) {
   std::size_t i = p;
   for (const char c : label) {
     if (c == ' ') {
@@ -60,7 +62,7 @@ std::size_t MatchLatin(std::string_view text, std::size_t p, std::string_view la
     if (i >= text.size() || LowerAscii(text[i]) != c) return std::string_view::npos;
     ++i;
   }
-  if (i < text.size() && (IsAsciiAlnum(text[i]) || text[i] == '-' || text[i] == '_')) {
+  if (wholeWord && i < text.size() && (IsAsciiAlnum(text[i]) || text[i] == '-' || text[i] == '_')) {
     return std::string_view::npos;
   }
   return i;
@@ -102,19 +104,22 @@ std::size_t SkipSpaces(std::string_view text, std::size_t i) {
   return i;
 }
 
-// Whether the label matched [p, end) stands as a label, and where its value begins.
+// Whether the label matched [p, end) stands as a label, and where its value
+// begins. A word such as "Contact" needs no colon after another label ("电话/Tel",
+// "公司名称 Company") or alone on its line or cell.
 bool StandsAsLabel(std::string_view text, std::size_t end, const ContactLabel& label,
-                   std::size_t& valueBegin) {
+                   bool afterLabel, bool lineStart, std::size_t& valueBegin) {
   std::size_t q = SkipSpaces(text, end);
-  if (At(text, q, "]") || At(text, q, kCloseLenticular))
+  if (At(text, q, "]") || At(text, q, kCloseLenticular)) {
     q = SkipSpaces(text, q + (text[q] == ']' ? 1 : 2));
+  }
   const bool colon = At(text, q, ":") || At(text, q, kWideColon);
   if (colon) q = SkipSpaces(text, q + (text[q] == ':' ? 1 : 2));
   valueBegin = q;
   if (colon || label.target == LabelTarget::Other) return true;
-  if (label.needsColon) return false;
   const bool lineEnd = q >= text.size() || IsLineBreak(text[q]);
-  if (lineEnd) return true;
+  if (label.needsColon && !afterLabel && !(lineStart && lineEnd)) return false;
+  if (lineEnd || afterLabel) return true;
   if (label.latin) {
     if (StartsSeparator(text, q)) return true;
     if (!TakesBareValue(label.target)) return false;
@@ -127,41 +132,112 @@ bool StandsAsLabel(std::string_view text, std::size_t end, const ContactLabel& l
   return TakesBareValue(label.target) && (StartsNumber(text, end) || IsAsciiAlnum(text[end]));
 }
 
+bool StartsWithCaseless(std::string_view text, std::string_view lower) {
+  if (text.size() < lower.size()) return false;
+  for (std::size_t i = 0; i < lower.size(); ++i) {
+    if (LowerAscii(text[i]) != lower[i]) return false;
+  }
+  return true;
+}
+
+// A Latin label run together with its value at the start of a line, as cards of
+// two inline elements read ("ContactJason Lee", "Tel+86 …", "Emailjason@…").
+bool RunsIntoValue(std::string_view text, std::size_t end, const ContactLabel& label) {
+  if (end >= text.size()) return false;
+  const char c = text[end];
+  if ((c >= 'A' && c <= 'Z') || IsAsciiDigit(c) || c == '+' || c == '(') return true;
+  const std::string_view rest = text.substr(end);
+  if (label.target == LabelTarget::Email) {
+    const std::size_t at = rest.find('@');
+    return at != std::string_view::npos && rest.substr(0, at).find(' ') == std::string_view::npos;
+  }
+  return label.target == LabelTarget::Homepage &&
+         (StartsWithCaseless(rest, "http") || StartsWithCaseless(rest, "www"));
+}
+
+// The label at p, if one stands there. A label opening its line takes what
+// follows it as its value even without a colon or space ("地址浙江省…" of a card
+// whose label and value are two elements).
+std::optional<LabelHit> LabelAt(std::string_view text, std::size_t p, bool lineStart,
+                                bool afterLatinWord, bool afterLabel) {
+  const unsigned char first = static_cast<unsigned char>(LowerAscii(text[p]));
+  for (const ContactLabel* label : LabelsByFirstByte()[first]) {
+    if (label->latin && afterLatinWord) continue;
+    LabelHit hit{p, 0, 0, label};
+    hit.end = label->latin ? MatchLatin(text, p, label->text) : MatchSpaced(text, p, label->text);
+    if (hit.end != std::string_view::npos) {
+      if (StandsAsLabel(text, hit.end, *label, afterLabel, lineStart, hit.valueBegin)) return hit;
+      if (lineStart && !label->latin) {
+        hit.valueBegin = SkipSpaces(text, hit.end);
+        return hit;
+      }
+      continue;
+    }
+    if (!label->latin || !lineStart) continue;
+    hit.end = MatchLatin(text, p, label->text, false);
+    if (hit.end != std::string_view::npos && RunsIntoValue(text, hit.end, *label)) {
+      hit.valueBegin = hit.end;
+      return hit;
+    }
+  }
+  return std::nullopt;
+}
+
+// "电话/Tel：", "公司名称 Company": the same field named twice is one label.
+void JoinSameFieldLabel(std::string_view text, LabelHit& hit) {
+  std::size_t q = hit.end;
+  while (q < text.size() && (SpaceAt(text, q) || text[q] == '/' || At(text, q, kWideSlash))) {
+    q += text[q] == '/' ? 1 : std::max<std::size_t>(SpaceAt(text, q), 1);
+  }
+  if (q == hit.end || q >= text.size()) return;
+  const std::optional<LabelHit> next = LabelAt(text, q, false, false, true);
+  if (next && next->label->target == hit.label->target) {
+    hit.end = next->end;
+    hit.valueBegin = next->valueBegin;
+  }
+}
+
 }  // namespace
 
 std::vector<LabelHit> FindLabels(std::string_view text) {
-  const LabelIndex& index = LabelsByFirstByte();
   std::vector<LabelHit> hits;
-  bool afterLatinWordChar = false;
+  bool afterLatinWord = false;
+  bool lineStart = true;
   std::size_t nextPump = kPumpStride;
   for (std::size_t p = 0; p < text.size();) {
     if (p >= nextPump) {
       PumpEvents();
       nextPump = p + kPumpStride;
     }
-    const std::size_t length = CharLengthAt(text, p);
-    const unsigned char first = static_cast<unsigned char>(LowerAscii(text[p]));
-    std::size_t matchedEnd = std::string_view::npos;
-    for (const ContactLabel* label : index[first]) {
-      if (label->latin && afterLatinWordChar) continue;
-      const std::size_t end =
-          label->latin ? MatchLatin(text, p, label->text) : MatchSpaced(text, p, label->text);
-      if (end == std::string_view::npos) continue;
-      LabelHit hit{p, end, end, label};
-      if (!StandsAsLabel(text, end, *label, hit.valueBegin)) continue;
-      hits.push_back(hit);
-      matchedEnd = end;
-      break;
-    }
-    if (matchedEnd != std::string_view::npos) {
-      afterLatinWordChar = JoinsLatinWord(text[matchedEnd - 1]);
-      p = matchedEnd;
+    if (std::optional<LabelHit> hit = LabelAt(text, p, lineStart, afterLatinWord, false)) {
+      JoinSameFieldLabel(text, *hit);
+      hits.push_back(*hit);
+      afterLatinWord = JoinsLatinWord(text[hit->end - 1]);
+      lineStart = false;
+      p = hit->end;
       continue;
     }
-    afterLatinWordChar = length == 1 && JoinsLatinWord(text[p]);
+    const std::size_t length = CharLengthAt(text, p);
+    afterLatinWord = length == 1 && JoinsLatinWord(text[p]);
+    if (IsLineBreak(text[p])) {
+      lineStart = true;
+    } else if (!SpaceAt(text, p)) {
+      lineStart = false;
+    }
     p += length;
   }
   return hits;
+}
+
+std::optional<LabelTarget> LabelOfCell(std::string_view cell) {
+  // With a colon after it a cell that is one label reads as one, whatever
+  // words such as "Company" need to stand as a label in running text.
+  const std::string labelled = std::string(TrimSpaces(cell)) + ":";
+  const std::vector<LabelHit> hits = FindLabels(labelled);
+  if (hits.size() != 1 || hits[0].begin != 0 || hits[0].valueBegin != labelled.size()) {
+    return std::nullopt;
+  }
+  return hits[0].label->target;
 }
 
 }  // namespace sarvex

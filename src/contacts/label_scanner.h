@@ -1,6 +1,7 @@
 #pragma once
 // Finds the labels of the contact label table in a block of page text.
 
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -20,5 +21,9 @@ struct LabelHit {
 // of its line or cell, before spaces, or (for numbers and addresses of the web)
 // right before the value; "网站首页" holds no label.
 std::vector<LabelHit> FindLabels(std::string_view text);
+
+// The field a cell names when it holds a label and nothing else, as the header
+// cells of a table do ("公司名称", "Tel").
+std::optional<LabelTarget> LabelOfCell(std::string_view cell);
 
 }  // namespace sarvex

@@ -31,6 +31,8 @@ bool IsJoiningMark(std::string_view text, std::size_t i) {
          At(text, i, kIdeoComma) || At(text, i, kWideBar) || At(text, i, kWideComma);
 }
 
+// The value without the marks that join it to a label before or after it; a
+// "/" at its end stays ("https://www.example.cn/").
 std::string_view TrimJoiningMarks(std::string_view value) {
   for (;;) {
     value = TrimSpaces(value);
@@ -41,7 +43,7 @@ std::string_view TrimJoiningMarks(std::string_view value) {
     }
     std::size_t last = 0;
     for (std::size_t i = 0; i < value.size(); i += CharLengthAt(value, i)) last = i;
-    if (!IsJoiningMark(value, last)) return value;
+    if (value[last] == '/' || !IsJoiningMark(value, last)) return value;
     value = value.substr(0, last);
   }
 }
@@ -188,6 +190,28 @@ std::string LooseMobileNumber(std::string_view text,
 }
 
 std::optional<std::string> PhoneIn(std::string_view v) { return PhoneNumberIn(v, PhoneUse::Any); }
+
+// A landline or service number that is the whole of its value.
+std::optional<std::string> LandlineIn(std::string_view v) {
+  const std::string_view line = TrimSpaces(v);
+  std::optional<std::string> number = PhoneNumberIn(line, PhoneUse::Landline);
+  if (number && *number != line) number.reset();
+  return number;
+}
+
+// The first line or cell of the text that `kind` accepts.
+template <class Kind>
+std::string LoneLine(std::string_view text, Kind kind) {
+  for (std::size_t begin = 0; begin < text.size();) {
+    std::size_t end = begin;
+    while (end < text.size() && !IsLineBreak(text[end])) ++end;
+    if (std::optional<std::string> value = kind(text.substr(begin, end - begin))) {
+      return std::move(*value);
+    }
+    begin = end + 1;
+  }
+  return {};
+}
 std::optional<std::string> MobileIn(std::string_view v) {
   return PhoneNumberIn(v, PhoneUse::Mobile);
 }
@@ -214,6 +238,15 @@ std::optional<ContactRecord> ParseLabelledContactBlock(std::string_view blockTex
   r.PersonInCharge = reading.First(LabelTarget::PersonInCharge, PersonNameIn);
   r.Company = reading.First(LabelTarget::Company, LabelledCompanyIn);
 
+  // Rows of icons and values: a number or an address alone on its line.
+  if (r.Phone.empty()) {
+    r.Phone = LoneLine(reading.Quiet(), [&fax = r.Fax](std::string_view line) {
+      std::optional<std::string> number = LandlineIn(line);
+      if (number && !fax.empty() && DigitsOf(*number) == DigitsOf(fax)) number.reset();
+      return number;
+    });
+  }
+  if (r.Address.empty()) r.Address = LoneLine(reading.Quiet(), UnlabelledAddressIn);
   if (r.Email.empty()) r.Email = EmailAddressIn(reading.Visible()).value_or("");
   if (r.Mobile.empty()) r.Mobile = LooseMobileNumber(reading.Quiet(), {r.Phone, r.Fax});
   if (r.Company.empty()) {

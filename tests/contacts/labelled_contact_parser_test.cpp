@@ -97,6 +97,14 @@ TEST(LabelledContactRules, FallbacksWithoutLabels) {
        "Contact Us - Hangzhou Example Trading Co., Ltd."},
       {"nav words with 公司 are no name", "首页 公司简介 我们公司 电话：0571-22334455",
        "电话=0571-22334455\n"},
+      {"icon rows: a number or an address alone on its line",
+       "深圳市微联智能科技有限公司\n让每一台设备都连上云端\n0755-26881234\n13823456789\n"
+       "深圳市南山区高新南七道20号深港产学研基地西座W302\n粤ICP备20045678号",
+       "公司名称=深圳市微联智能科技有限公司\n电话=0755-26881234\n手机=13823456789\n"
+       "地址=深圳市南山区高新南七道20号深港产学研基地西座W302\n"},
+      {"a fax alone on its line under its label is not the phone",
+       "传真\n0571-22334456\n邮箱\nfax@example.cn",
+       "传真=0571-22334456\n电子邮件=fax@example.cn\n"},
   };
   for (const Case& c : cases) ExpectFields(c);
 }

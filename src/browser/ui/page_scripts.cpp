@@ -112,6 +112,13 @@ QString SnapshotScript(bool hideScrollBars, const QString& blockSelectors, int i
         var holding = 0;
         for (var m = 0; m < members.length; m++) if (marked.has(members[m])) holding++;
         if (holding < 2) return;
+        // Rows of a table whose header row stands apart (thead): the header
+        // first, so each cell can be read under its column's label.
+        var table = members[0].tagName === 'TR' ? members[0].closest('table') : null;
+        var head = table && table.rows.length ? table.rows[0] : null;
+        if (head && members.indexOf(head) < 0 && head.querySelector('th')) {
+          repeats.push([group, String(head.innerText || '')]);
+        }
         for (var n = 0; n < members.length; n++) {
           var part = String(members[n].innerText || '');
           repeatSize += part.length + 8;
