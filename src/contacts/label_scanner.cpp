@@ -185,6 +185,7 @@ std::optional<LabelHit> LabelAt(std::string_view text, std::size_t p, bool lineS
 
 // "电话/Tel：", "公司名称 Company": the same field named twice is one label.
 void JoinSameFieldLabel(std::string_view text, LabelHit& hit) {
+  if (hit.label->target == LabelTarget::Other) return;  // "版权所有 技术支持" are two
   std::size_t q = hit.end;
   while (q < text.size() && (SpaceAt(text, q) || text[q] == '/' || At(text, q, kWideSlash))) {
     q += text[q] == '/' ? 1 : std::max<std::size_t>(SpaceAt(text, q), 1);
