@@ -32,6 +32,7 @@ namespace {
 TEST_F(HarvestEndToEndTest, ASearchWithContactsFillsTheListAndExportsTheExpectedCsv) {
   server_->Route("^/s\\?wd=contacts$", "harvest_contacts");
   Tick("cbAll");
+  Tick("cbOriginalRules");  // the export fixture holds these rules' rows
   SearchEngine2("contacts");
   auto* view = Find<QTableView>("LVUsers");
   ASSERT_TRUE(WaitUntil([&] { return view->model()->rowCount() >= 2; }, kLoadMs));
@@ -116,6 +117,36 @@ TEST_F(HarvestEndToEndTest, TheTestAddressIsHarvestedThroughTheEngine) {
   EXPECT_EQ(view->model()->index(0, 2).data().toString(), "0571-11112222");
   EXPECT_EQ(view->model()->index(1, 2).data().toString(), "0574-33334444");
   EXPECT_EQ(Targets(), std::vector<std::string>{"/test-address"});
+}
+
+// With the default switches a directory page on the test address gives one row
+// per company it lists, each with its whole name and address and the contact
+// person its table's header row names.
+TEST_F(HarvestEndToEndTest, ADirectoryOnTheTestAddressGivesOneWholeRowPerCompany) {
+  server_->RouteHtml("^/directory$",
+                     QByteArray::fromStdString(LoadFixture(
+                         "contact_pages/11-dongguan-yellow-pages-table-directory.html")));
+  Find<QLineEdit>("urlLink")->setText(QString::fromStdString(server_->Address("/directory")));
+  Find<QPushButton>("suiButton7")->click();
+  auto* view = Find<QTableView>("LVUsers");
+  ASSERT_TRUE(WaitUntil([&] { return view->model()->rowCount() >= 5; }, kLoadMs));
+  QApplication::processEvents();
+  std::vector<std::string> rows;
+  for (int row = 0; row < view->model()->rowCount(); ++row) {
+    std::string shown;
+    for (const int column : {0, 1, 5}) {
+      shown += view->model()->index(row, column).data().toString().toStdString() + "|";
+    }
+    rows.push_back(shown);
+  }
+  std::sort(rows.begin(), rows.end());
+  EXPECT_EQ(rows, (std::vector<std::string>{
+                      "东莞市创利达压铸模具有限公司|邓伟文|东莞市寮步镇石龙坑工业园|",
+                      "东莞市华冠塑胶模具有限公司|梁经理|东莞市清溪镇银坑路128号|",
+                      "东莞市宏达五金塑胶模具厂|李先生|东莞市塘厦镇林村新太阳工业区|",
+                      "东莞市永盛精密模具有限公司|叶小姐|东莞市虎门镇路东社区富民路9号|",
+                      "东莞市精铭模具有限公司|黄志强|东莞市长安镇乌沙社区兴发南路32号|",
+                  }));
 }
 
 // A page completing while another is being harvested is harvested in between,

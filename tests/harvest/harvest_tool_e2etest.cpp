@@ -51,8 +51,9 @@ std::string Page(const char* name) { return FixturePath(std::string("pages/") + 
 
 TEST(HarvestTool, AFixtureFileGivesItsLinesAndTheExportsCsv) {
   ScratchDir dir;
-  const ToolRun run = Harvest({"--links", "--mail", "--digits", "--contacts", "--csv",
-                               (dir / "contacts.csv").string(), Page("harvest_contacts.html")});
+  const ToolRun run =
+      Harvest({"--links", "--mail", "--digits", "--contacts", "--contact-rules", "original",
+               "--csv", (dir / "contacts.csv").string(), Page("harvest_contacts.html")});
   ASSERT_EQ(run.status, 0) << run.err;
   const std::string jobLines =
       "info@example.cn\nsales@hzjx.example.cn\n"
@@ -101,21 +102,38 @@ TEST(HarvestTool, ACrawlIsBoundedByItsPageCount) {
 // UTF-8 pages alike; the values come out clean.
 TEST(HarvestTool, CompanyPagesWithNonBreakingSpacesGiveCleanValues) {
   FixtureServer server;
-  for (const char* page : {"company_nbsp", "company_nbsp_utf8"}) {
-    SCOPED_TRACE(page);
-    const ToolRun run = Harvest({"--contacts", "--single-byte", "--csv", "-",
-                                 server.Address(std::string("/c?fixture=") + page)});
+  struct Case {
+    const char* page;
+    const char* rules;
+    const char* row;
+  };
+  // The default rules give the whole company name and address.
+  const Case cases[] = {
+      {"company_nbsp", "original",
+       "\"杭州某某机械\",\"王小明经理\",\"0571-12345678\",\"13905711234\","
+       "\"0571-12345679\",\"杭州市西湖区某某\",\"310012\",\"\",\"www.hzjx.example.cn\""},
+      {"company_nbsp_utf8", "original",
+       "\"杭州某某机械\",\"王小明经理\",\"0571-12345678\",\"13905711234\","
+       "\"0571-12345679\",\"杭州市西湖区某某\",\"310012\",\"\",\"www.hzjx.example.cn\""},
+      {"company_nbsp", "enhanced",
+       "\"杭州某某机械有限公司\",\"王小明经理\",\"0571-12345678\",\"13905711234\","
+       "\"0571-12345679\",\"杭州市西湖区某某路88号\",\"310012\",\"\",\"www.hzjx.example.cn\""},
+      {"company_nbsp_utf8", "enhanced",
+       "\"杭州某某机械有限公司\",\"王小明经理\",\"0571-12345678\",\"13905711234\","
+       "\"0571-12345679\",\"杭州市西湖区某某路88号\",\"310012\",\"\",\"www.hzjx.example.cn\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.page) + " " + c.rules);
+    const char* page = c.page;
+    const ToolRun run = Harvest({"--contacts", "--contact-rules", c.rules, "--single-byte", "--csv",
+                                 "-", server.Address(std::string("/c?fixture=") + page)});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out.find('?'), std::string::npos) << run.out;
     // The page text's single-byte characters (UTF-8 lines), then the CSV (GBK).
     EXPECT_NE(run.out.find("www.hzjx.example.cn/ - "), std::string::npos) << run.out;
     const std::size_t csv = run.out.find(Gbk("公司名称"));
     ASSERT_NE(csv, std::string::npos) << run.out;
-    EXPECT_NE(
-        GbkToUtf8(run.out.substr(csv))
-            .find("\"杭州某某机械\",\"王小明经理\",\"0571-12345678\",\"13905711234\","
-                  "\"0571-12345679\",\"杭州市西湖区某某\",\"310012\",\"\",\"www.hzjx.example.cn\""),
-        std::string::npos)
+    EXPECT_NE(GbkToUtf8(run.out.substr(csv)).find(c.row), std::string::npos)
         << GbkToUtf8(run.out.substr(csv));
   }
 }
@@ -331,8 +349,8 @@ TEST(HarvestTool, JsonLinesCarryEachRecordAndLineWithItsSource) {
   ScratchDir dir;
   const std::string jsonl = (dir / "out.jsonl").string();
   const std::string address = server.Address("/s?fixture=harvest_contacts");
-  const ToolRun run =
-      Harvest({"--engine-tag", "2", "--links", "--mail", "--contacts", "--jsonl", jsonl, address});
+  const ToolRun run = Harvest({"--engine-tag", "2", "--links", "--mail", "--contacts",
+                               "--contact-rules", "original", "--jsonl", jsonl, address});
   ASSERT_EQ(run.status, 0) << run.err;
   std::vector<std::string> lines;
   ASSERT_TRUE(ReadLineFile(jsonl, lines));

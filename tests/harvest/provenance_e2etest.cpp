@@ -43,6 +43,7 @@ class ProvenanceEndToEndTest : public HarvestEndToEndTest {
     server_->Route("^/s\\?wd=", "harvest_contacts");
     server_->RouteHtml("^/search\\?q=", Engine3Page());
     Tick("cbAll");
+    Tick("cbOriginalRules");  // the rows below are named as these rules name them
     if (Find<QCheckBox>("s1")->isChecked()) Find<QCheckBox>("s1")->click();
     Find<QComboBox>("theKey")->setEditText(keyword);
     Find<QPushButton>("suiButton1")->click();

@@ -33,11 +33,17 @@ constexpr int kLoadMs = 90000;
 // The rows of the five-result fixture pages: results 1, 3 and 4 carry contacts,
 // each row holds the values of its own result and of no other. The list keeps
 // its own order, so rows are compared as a sorted set of their values
-// (contact|phone|mobile|fax|address|e-mail|homepage).
+// (contact|phone|mobile|fax|address|e-mail|homepage). The original rules cut
+// the addresses at their window.
 const std::vector<std::string> kExpectedRows = {
     "||13905711234||深圳市南山区科技园|sales@szdz.example.cn|",
     "李大海先生|0574-87654321|||||www.nbmy.example.cn",
     "王小明经理|0571-12345678||0571-12345679|杭州市西湖区某某路||",
+};
+const std::vector<std::string> kExpectedLabelledRows = {
+    "||13905711234||深圳市南山区科技园某某路1号|sales@szdz.example.cn|",
+    "李大海先生|0574-87654321|||||www.nbmy.example.cn",
+    "王小明经理|0571-12345678||0571-12345679|杭州市西湖区某某路88号||",
 };
 
 std::vector<std::string> RowValues(const std::vector<ContactRecord>& rows) {
@@ -99,22 +105,26 @@ TEST_F(ResultPagesTest, EachEngineLayoutGivesOneRowPerResultWithContacts) {
     const char* page;
   };
   const EnginePage pages[] = {
-      {2, "^/s\\?wd=jixie$", "results_baidu"},
-      {3, "^/search\\?q=jixie&hl=", "results_google_utf8"},
-      {4, "^/web\\?query=jixie$", "results_sogou_utf8"},
-      {6, "^/search\\?q=jixie&form=QBRE", "results_bing_utf8"},
-      {10, "^/web\\?q=jixie$", "results_ask_utf8"},
+      {2, "^/s\\?wd=jixie", "results_baidu"},
+      {3, "^/search\\?q=jixie[a-z]*&hl=", "results_google_utf8"},
+      {4, "^/web\\?query=jixie", "results_sogou_utf8"},
+      {6, "^/search\\?q=jixie[a-z]*&form=QBRE", "results_bing_utf8"},
+      {10, "^/web\\?q=jixie", "results_ask_utf8"},
   };
   Open();
-  for (const EnginePage& p : pages) {
-    SCOPED_TRACE(p.page);
-    ASSERT_FALSE(BuiltInResultPageLayout(p.engine).selectors.empty());
-    server_->Route(p.route, p.page);
-    window_->Harvest().Contacts().Clear();
-    SearchAlone(p.engine, "jixie");
-    const std::vector<ContactRecord> rows = Rows();
-    EXPECT_EQ(RowValues(rows), kExpectedRows);
-    ExpectNoQuestionMarks(rows);
+  for (const bool original : {false, true}) {
+    Tick("cbOriginalRules", original);
+    for (const EnginePage& p : pages) {
+      SCOPED_TRACE(std::string(p.page) + (original ? " original" : " enhanced"));
+      ASSERT_FALSE(BuiltInResultPageLayout(p.engine).selectors.empty());
+      server_->Route(p.route, p.page);
+      window_->Harvest().Contacts().Clear();
+      // A keyword of its own: the page left from the pass before has "jixie" too.
+      SearchAlone(p.engine, original ? "jixieyuan" : "jixie");
+      const std::vector<ContactRecord> rows = Rows();
+      EXPECT_EQ(RowValues(rows), original ? kExpectedRows : kExpectedLabelledRows);
+      ExpectNoQuestionMarks(rows);
+    }
   }
 }
 
@@ -147,6 +157,7 @@ TEST_F(ResultPagesTest, LayoutsInTheSettingsStoreReplaceTheBuiltInOnes) {
   server_->Route("^/s\\?wd=mended$", "results_ask_utf8");
   server_->Route("^/search\\?q=nothing&form=QBRE", "results_bing_utf8");
   Open();
+  Tick("cbOriginalRules");  // one row of every result's values is these rules' reading
   SearchAlone(2, "mended");
   EXPECT_EQ(RowValues(Rows()), kExpectedRows);
   window_->Harvest().Contacts().Clear();
@@ -157,16 +168,28 @@ TEST_F(ResultPagesTest, LayoutsInTheSettingsStoreReplaceTheBuiltInOnes) {
 TEST_F(ResultPagesTest, TheListingEngineGivesItsRowsOnTheEnginesMarkup) {
   server_->Route("^/so\\?q=", "listing_lowercase");
   Open();
-  SearchAlone(11, "minglu");
-  std::vector<std::string> rows;
-  for (const ContactRecord& r : Rows()) {
-    rows.push_back(GbkToUtf8(r.Company + "|" + r.Address + "|" + r.Phone + "|" + r.Postcode));
+  for (const bool original : {true, false}) {
+    Tick("cbOriginalRules", original);
+    window_->Harvest().Contacts().Clear();
+    SearchAlone(11, original ? "minglu" : "mingluxin");
+    std::vector<std::string> rows;
+    for (const ContactRecord& r : Rows()) {
+      rows.push_back(GbkToUtf8(r.Company + "|" + r.Address + "|" + r.Phone + "|" + r.Postcode));
+    }
+    std::sort(rows.begin(), rows.end());
+    // The advertisement has another style and is no entry of the listing. The
+    // original rules keep the cells as the markup cuts them.
+    const std::vector<std::string> expected =
+        original
+            ? std::vector<
+                  std::string>{"台州某某塑料厂|地址：台州市黄岩区某某路9号|0576-84445555 |318020",
+                               "温州某某鞋业有限公司|地址：温州市鹿城区某某路8号|0577-88990011 "
+                               "|325000"}
+            : std::vector<std::string>{
+                  "台州某某塑料厂|台州市黄岩区某某路9号|0576-84445555|318020",
+                  "温州某某鞋业有限公司|温州市鹿城区某某路8号|0577-88990011|325000"};
+    EXPECT_EQ(rows, expected);
   }
-  std::sort(rows.begin(), rows.end());
-  // The advertisement has another style and is no entry of the listing.
-  EXPECT_EQ(rows, (std::vector<std::string>{
-                      "台州某某塑料厂|地址：台州市黄岩区某某路9号|0576-84445555 |318020",
-                      "温州某某鞋业有限公司|地址：温州市鹿城区某某路8号|0577-88990011 |325000"}));
 }
 
 TEST_F(ResultPagesTest, ChineseLinkWordsSelectLinksWhichKeepTheirCase) {
