@@ -25,6 +25,7 @@ struct CompanyTypes {
   std::vector<std::string> prefixes;
   std::vector<std::string> pronouns;
   std::vector<std::string> particles;
+  std::vector<std::string> branches;
 };
 
 std::vector<std::string> GbkList(std::initializer_list<const char*> utf8) {
@@ -50,6 +51,7 @@ const CompanyTypes& Types() {
                "关于",       "隶属于",       "隶属",     "属于",     "所属"}),
       GbkList({"本", "我", "贵", "该", "此", "其", "各", "您", "你", "他", "这", "那"}),
       GbkList({"的", "是", "为", "由", "与", "和", "在", "家"}),
+      GbkList({"分公司", "子公司", "分厂", "办事处", "分部", "分店"}),
   };
   return types;
 }
@@ -172,31 +174,46 @@ bool EndsWord(std::string_view text, std::size_t end) {
   return !hits.empty() && hits.front().begin == 0;
 }
 
-std::optional<FoundText> FindWithTypes(std::string_view text, TextRanges excluded, bool full) {
+enum class TypeKind { Full, Short, Latin };
+
+// The end of a branch's name right after its company's ("…有限公司北京分公司").
+std::size_t BranchEnd(std::string_view text, std::size_t end) {
+  std::size_t i = end;
+  for (int chars = 0; chars <= 8 && i < text.size() && IsHanziAt(text, i); ++chars) {
+    for (const std::string& branch : Types().branches) {
+      if (At(text, i, branch)) return i + branch.size();
+    }
+    i += 2;
+  }
+  return end;
+}
+
+std::optional<FoundText> FindWithTypes(std::string_view text, TextRanges excluded, TypeKind kind) {
   const CompanyTypes& types = Types();
   std::vector<std::size_t> recent;  // starts of the characters before p, nearest last
   recent.reserve(kRecentChars);
   bool afterLatin = false;
   for (std::size_t p = 0; p < text.size();) {
     const std::size_t length = CharLengthAt(text, p);
-    if (!Excluded(p, excluded)) {
-      for (const std::string& type : full ? types.full : types.short_) {
+    if (!Excluded(p, excluded) && kind != TypeKind::Latin) {
+      for (const std::string& type : kind == TypeKind::Full ? types.full : types.short_) {
         if (!At(text, p, type)) continue;
-        const std::size_t end = p + type.size();
-        if (!full && !EndsWord(text, end)) continue;
+        std::size_t end = p + type.size();
+        if (kind == TypeKind::Short && !EndsWord(text, end)) continue;
         if (const auto name = ChineseNameBefore(text, p, recent)) {
+          if (kind == TypeKind::Full) end = BranchEnd(text, end);
           const std::size_t begin = static_cast<std::size_t>(name->data() - text.data());
           return FoundText{begin, end, std::string(text.substr(begin, end - begin))};
         }
       }
-      if (full && !afterLatin && length == 1) {
-        for (const std::string& type : types.latin) {
-          const std::size_t end = MatchCaseless(text, p, type);
-          if (end == std::string_view::npos) continue;
-          if (const auto name = LatinNameBefore(text, p)) {
-            const std::size_t begin = static_cast<std::size_t>(name->data() - text.data());
-            return FoundText{begin, end, std::string(text.substr(begin, end - begin))};
-          }
+    }
+    if (!Excluded(p, excluded) && kind == TypeKind::Latin && !afterLatin && length == 1) {
+      for (const std::string& type : types.latin) {
+        const std::size_t end = MatchCaseless(text, p, type);
+        if (end == std::string_view::npos) continue;
+        if (const auto name = LatinNameBefore(text, p)) {
+          const std::size_t begin = static_cast<std::size_t>(name->data() - text.data());
+          return FoundText{begin, end, std::string(text.substr(begin, end - begin))};
         }
       }
     }
@@ -211,8 +228,11 @@ std::optional<FoundText> FindWithTypes(std::string_view text, TextRanges exclude
 }  // namespace
 
 std::optional<FoundText> CompanyNameIn(std::string_view text, TextRanges excluded) {
-  if (auto found = FindWithTypes(text, excluded, true)) return found;
-  return FindWithTypes(text, excluded, false);
+  // A bilingual page names its company in Chinese too: that name is its own.
+  for (const TypeKind kind : {TypeKind::Full, TypeKind::Short, TypeKind::Latin}) {
+    if (auto found = FindWithTypes(text, excluded, kind)) return found;
+  }
+  return std::nullopt;
 }
 
 }  // namespace sarvex

@@ -20,8 +20,9 @@ struct FoundText {
 using TextRanges = std::span<const std::pair<std::size_t, std::size_t>>;
 
 // The first company name in text outside `excluded`, the whole name with its
-// type. Full types ("有限公司") are preferred to short ones ("公司", "厂"), which
-// must end a word ("公司简介" is none). Texts such as "欢迎访问" or a year
+// type and a branch after it ("…有限公司北京分公司"). Full types ("有限公司") are
+// preferred to short ones ("公司", "厂"), which must end a word ("公司简介" is
+// none), and Chinese names to Latin ones. Texts such as "欢迎访问" or a year
 // before the name are not part of it.
 std::optional<FoundText> CompanyNameIn(std::string_view text, TextRanges excluded = {});
 

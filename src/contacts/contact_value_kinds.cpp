@@ -63,6 +63,17 @@ std::vector<DigitGroup> DigitGroupsFrom(std::string_view text, std::size_t i) {
   return groups;
 }
 
+// "2026-05-12", "2026.5.12": a date, whatever number its digits would make.
+bool IsDate(const std::vector<DigitGroup>& groups) {
+  if (groups.size() < 3 || groups[0].digits.size() != 4) return false;
+  const int year = std::stoi(groups[0].digits);
+  const auto within = [](const std::string& digits, int low, int high) {
+    return digits.size() <= 2 && std::stoi(digits) >= low && std::stoi(digits) <= high;
+  };
+  return year >= 1900 && year <= 2099 && within(groups[1].digits, 1, 12) &&
+         within(groups[2].digits, 1, 31);
+}
+
 const PhoneNumberUtil& Phones() {
   static const PhoneNumberUtil& util = *PhoneNumberUtil::GetInstance();
   return util;
@@ -202,6 +213,10 @@ std::optional<std::string> PhoneNumberIn(std::string_view value, PhoneUse use) {
     const std::vector<DigitGroup> groups = DigitGroupsFrom(value, digitsFrom);
     // The longest run of groups that is a number: "0571 2233 4455 13905711234"
     // holds two.
+    if (IsDate(groups)) {
+      i = groups.back().end - 1;
+      continue;
+    }
     std::string digits;
     for (const DigitGroup& g : groups) digits += g.digits;
     for (std::size_t k = groups.size(); k > 0; --k) {

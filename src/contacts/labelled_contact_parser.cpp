@@ -98,11 +98,21 @@ class BlockReading {
   // The first value under a label of `target` that `kind` accepts.
   template <class Kind>
   std::string First(LabelTarget target, Kind kind) const {
+    return FirstPreferring(target, kind, [](const std::string&) { return true; });
+  }
+
+  // The same, the first that `preferred` likes before any other.
+  template <class Kind, class Preferred>
+  std::string FirstPreferring(LabelTarget target, Kind kind, Preferred preferred) const {
+    std::string first;
     for (std::size_t i = 0; i < hits_.size(); ++i) {
       if (hits_[i].label->target != target || InForeignLine(hits_[i].begin)) continue;
-      if (std::optional<std::string> value = kind(ValueOf(i, 0))) return std::move(*value);
+      std::optional<std::string> value = kind(ValueOf(i, 0));
+      if (!value) continue;
+      if (preferred(*value)) return std::move(*value);
+      if (first.empty()) first = std::move(*value);
     }
-    return {};
+    return first;
   }
 
   std::string_view Visible() const { return visible_; }
@@ -189,6 +199,13 @@ std::string LooseMobileNumber(std::string_view text,
   return {};
 }
 
+bool HoldsHanzi(const std::string& value) {
+  for (std::size_t i = 0; i < value.size(); i += CharLengthAt(value, i)) {
+    if (IsHanziAt(value, i)) return true;
+  }
+  return false;
+}
+
 std::optional<std::string> PhoneIn(std::string_view v) { return PhoneNumberIn(v, PhoneUse::Any); }
 
 // A landline or service number that is the whole of its value.
@@ -231,12 +248,13 @@ std::optional<ContactRecord> ParseLabelledContactBlock(std::string_view blockTex
   r.Phone = reading.First(LabelTarget::Phone, PhoneIn);
   r.Mobile = reading.First(LabelTarget::Mobile, MobileIn);
   r.Fax = reading.First(LabelTarget::Fax, PhoneIn);
-  r.Address = reading.First(LabelTarget::Address, PostalAddressIn);
+  // A bilingual page's own values are its Chinese ones.
+  r.Address = reading.FirstPreferring(LabelTarget::Address, PostalAddressIn, HoldsHanzi);
   r.Postcode = reading.First(LabelTarget::Postcode, PostcodeIn);
   r.Email = reading.First(LabelTarget::Email, EmailAddressIn);
   r.Homepage = reading.First(LabelTarget::Homepage, WebAddressIn);
   r.PersonInCharge = reading.First(LabelTarget::PersonInCharge, PersonNameIn);
-  r.Company = reading.First(LabelTarget::Company, LabelledCompanyIn);
+  r.Company = reading.FirstPreferring(LabelTarget::Company, LabelledCompanyIn, HoldsHanzi);
 
   // Rows of icons and values: a number or an address alone on its line.
   if (r.Phone.empty()) {
@@ -249,8 +267,9 @@ std::optional<ContactRecord> ParseLabelledContactBlock(std::string_view blockTex
   if (r.Address.empty()) r.Address = LoneLine(reading.Quiet(), UnlabelledAddressIn);
   if (r.Email.empty()) r.Email = EmailAddressIn(reading.Visible()).value_or("");
   if (r.Mobile.empty()) r.Mobile = LooseMobileNumber(reading.Quiet(), {r.Phone, r.Fax});
-  if (r.Company.empty()) {
-    if (auto found = CompanyNameIn(reading.Visible())) r.Company = std::move(found->text);
+  if (!HoldsHanzi(r.Company)) {
+    std::optional<FoundText> found = CompanyNameIn(reading.Visible());
+    if (found && (r.Company.empty() || HoldsHanzi(found->text))) r.Company = std::move(found->text);
   }
   if (r.Company.empty() && !title.empty()) {
     if (auto found = CompanyNameIn(title)) r.Company = std::move(found->text);

@@ -70,6 +70,17 @@ TEST(LabelledContactRules, TodaysLabelsAndWholeValues) {
        "电话：请拨打我们的热线 手机：1234 邮编：浙江 网址：暂无 地址：无", "(no record)"},
       {"a landline without its area code, an extension after a dash",
        "联系电话：88886666-802 手机：139 0571 1234", "电话=88886666-802\n手机=139 0571 1234\n"},
+      {"a date under a heading is no phone number",
+       "联系方式\n今日糖价（2026-05-12）\n电话：0771-4891234", "电话=0771-4891234\n"},
+      {"a bilingual page's own values are its Chinese ones",
+       "Company: Shantou Lejia Toys Co., Ltd.\nAddress: No. 28 Xingye Road, Shantou, China\n"
+       "公司名称：汕头市澄海区乐嘉玩具有限公司\n地址：广东省汕头市澄海区兴业路28号\nTel: "
+       "0754-85731234",
+       "公司名称=汕头市澄海区乐嘉玩具有限公司\n电话=0754-85731234\n地址="
+       "广东省汕头市澄海区兴业路28号\n"},
+      {"a branch keeps its company's name and its own",
+       "内蒙古草原鲜乳业股份有限公司北京分公司\n联系人：白经理\n电话：010-67891234",
+       "公司名称=内蒙古草原鲜乳业股份有限公司北京分公司\n联系人=白经理\n电话=010-67891234\n"},
       {"first of two numbers", "电话：0571-22334455、0571-22334466 0571-99998888",
        "电话=0571-22334455\n"},
   };
