@@ -83,9 +83,14 @@ QString SnapshotScript(bool hideScrollBars, const QString& blockSelectors, int i
   }
   // Without selectors: sibling elements of one shape, grouped, where at least
   // two hold a run of digits or an "@". Text nodes mark their ancestors once,
-  // so a big page is walked in one pass.
+  // so a big page is walked in one pass. The parts read are bounded as a
+  // directory of a few thousand companies is, and a page of more text than any
+  // directory is not looked at: reading its parts one by one would hold its
+  // harvest for seconds.
   var repeats = [];
-  if (!selectors && body) {
+  var mostParts = 3000;
+  var mostChars = 2000000;
+  if (!selectors && body && body.textContent.length <= mostChars) {
     var marked = new Set();
     var walker = document.createTreeWalker(body, NodeFilter.SHOW_TEXT);
     for (var node = walker.nextNode(); node; node = walker.nextNode()) {
@@ -96,7 +101,8 @@ QString SnapshotScript(bool hideScrollBars, const QString& blockSelectors, int i
     marked.forEach(function (element) { parents.push(element); });
     var group = 0;
     var repeatSize = 0;
-    for (var p = 0; p < parents.length && repeatSize <= 4000000; p++) {
+    var full = function () { return repeats.length >= mostParts || repeatSize >= mostChars; };
+    for (var p = 0; p < parents.length && !full(); p++) {
       var kids = parents[p].children;
       if (!kids || kids.length < 2) continue;
       var shapes = new Map();
@@ -111,7 +117,7 @@ QString SnapshotScript(bool hideScrollBars, const QString& blockSelectors, int i
       shapes.forEach(function (members) {
         var holding = 0;
         for (var m = 0; m < members.length; m++) if (marked.has(members[m])) holding++;
-        if (holding < 2) return;
+        if (holding < 2 || full()) return;
         // Rows of a table whose header row stands apart (thead): the header
         // first, so each cell can be read under its column's label.
         var table = members[0].tagName === 'TR' ? members[0].closest('table') : null;
@@ -119,7 +125,7 @@ QString SnapshotScript(bool hideScrollBars, const QString& blockSelectors, int i
         if (head && members.indexOf(head) < 0 && head.querySelector('th')) {
           repeats.push([group, String(head.innerText || '')]);
         }
-        for (var n = 0; n < members.length; n++) {
+        for (var n = 0; n < members.length && !full(); n++) {
           var part = String(members[n].innerText || '');
           repeatSize += part.length + 8;
           repeats.push([group, part]);
