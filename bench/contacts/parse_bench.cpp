@@ -1,12 +1,13 @@
 // Contact parsing of whole result pages: a generated 100 KB GBK page of search
 // results, each result ended by the snapshot link text "快照", is cut into blocks
-// and every block parsed, as the harvester does after each page load. Prints
-// pages per second.
+// and every block parsed, as the harvester does after each page load, under the
+// original rules (/0) and the labelled rules (/1). Prints pages per second.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "common/codepage.h"
 #include "common/event_pump.h"
@@ -57,28 +58,43 @@ std::string Result(SplitMix& r) {
   return s;
 }
 
-const std::string& Page() {
-  static const std::string page = [] {
+// Distinct pages, read in turn: a parser that remembers what it judged meets
+// new numbers on every page, as it does on the web.
+constexpr int kPageCount = 32;
+
+const std::vector<std::string>& Pages() {
+  static const std::vector<std::string> pages = [] {
     SplitMix random(7);
-    std::string page = sarvex::Gbk("搜索结果 约 1,234 个\r\n");
-    while (page.size() < kPageBytes) page += sarvex::Gbk(Result(random));
-    return page;
+    std::vector<std::string> made;
+    for (int i = 0; i < kPageCount; ++i) {
+      std::string page = sarvex::Gbk("搜索结果 约 1,234 个\r\n");
+      while (page.size() < kPageBytes) page += sarvex::Gbk(Result(random));
+      made.push_back(std::move(page));
+    }
+    return made;
   }();
-  return page;
+  return pages;
+}
+
+// state.range(0): 0 the original rules, 1 the labelled rules.
+sarvex::ContactRules Rules(const benchmark::State& state) {
+  return state.range(0) == 0 ? sarvex::ContactRules::Original : sarvex::ContactRules::Labelled;
 }
 
 void BM_ParseResultPage(benchmark::State& state) {
-  const std::string& page = Page();
   const std::string marker = sarvex::Gbk("快照");
+  const sarvex::ContactRules rules = Rules(state);
   sarvex::ScopedEventPump pump([] {});
   std::size_t records = 0;
   std::size_t blocks = 0;
+  std::size_t next = 0;
   for (auto _ : state) {
+    const std::string& page = Pages()[next++ % kPageCount];
     const auto pieces = sarvex::SplitAtMarker(page, marker);
     records = 0;
     blocks = pieces->size();
     for (const std::string& block : *pieces) {
-      if (auto record = sarvex::ParseContactBlock(block)) ++records;
+      if (auto record = sarvex::ParseContactBlock(block, rules)) ++records;
     }
     benchmark::DoNotOptimize(records);
   }
@@ -86,9 +102,24 @@ void BM_ParseResultPage(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["blocks"] = static_cast<double>(blocks);
   state.counters["records"] = static_cast<double>(records);
-  state.counters["KiB"] = static_cast<double>(page.size()) / 1024.0;
+  state.counters["KiB"] = static_cast<double>(Pages()[0].size()) / 1024.0;
 }
-BENCHMARK(BM_ParseResultPage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseResultPage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// A page with no marker read as one block, as the test address and the crawl
+// read a company's page.
+void BM_ParseWholePage(benchmark::State& state) {
+  const sarvex::ContactRules rules = Rules(state);
+  sarvex::ScopedEventPump pump([] {});
+  std::size_t next = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(sarvex::ParseContactBlock(Pages()[next++ % kPageCount], rules));
+  }
+  state.counters["MiB/s"] = benchmark::Counter(
+      static_cast<double>(state.iterations() * Pages()[0].size()) / (1024.0 * 1024.0),
+      benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ParseWholePage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

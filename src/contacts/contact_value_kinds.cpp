@@ -3,6 +3,8 @@
 #include <phonenumbers/phonenumberutil.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "common/codepage.h"
@@ -80,32 +82,85 @@ const PhoneNumberUtil& Phones() {
 }
 
 bool Accepted(const PhoneNumber& number, PhoneUse use) {
-  if (!Phones().IsValidNumber(number)) return false;
-  if (use == PhoneUse::Any) return true;
+  // A number of China's plan is valid exactly when it has a type.
   const auto type = Phones().GetNumberType(number);
+  if (type == PhoneNumberUtil::UNKNOWN) return false;
   const bool mobile = type == PhoneNumberUtil::MOBILE;
-  return use == PhoneUse::Mobile ? mobile || type == PhoneNumberUtil::FIXED_LINE_OR_MOBILE
-                                 : !mobile;
+  switch (use) {
+    case PhoneUse::Any:
+      return true;
+    case PhoneUse::Mobile:
+      return mobile || type == PhoneNumberUtil::FIXED_LINE_OR_MOBILE;
+    case PhoneUse::Landline:
+      return !mobile;
+  }
+  return false;
 }
 
-bool IsValidInChina(const std::string& number, PhoneUse use) {
+// The national number of a Chinese number written as digits ("+86…", "0086…",
+// "0571…" with the trunk prefix, "139…", "400…"); none for another country's.
+std::optional<std::uint64_t> ChineseNationalNumber(std::string_view number) {
+  if (number.starts_with("+86")) {
+    number.remove_prefix(3);
+  } else if (number.starts_with("0086")) {
+    number.remove_prefix(4);
+  } else if (number.starts_with("+") || number.starts_with("00")) {
+    return std::nullopt;
+  } else if (number.starts_with("0")) {
+    number.remove_prefix(1);
+  }
+  std::uint64_t national = 0;
+  for (const char c : number) national = national * 10 + static_cast<std::uint64_t>(c - '0');
+  return national;
+}
+
+bool JudgedValidInChina(const std::string& number, PhoneUse use) {
+  // Chinese numbers are split by hand into country code and national number:
+  // the library's parser spends most of its time on regular expressions that
+  // would find the same. Other countries' numbers go through it.
   PhoneNumber parsed;
+  if (const std::optional<std::uint64_t> national = ChineseNationalNumber(number)) {
+    parsed.set_country_code(86);
+    parsed.set_national_number(*national);
+    return Accepted(parsed, use);
+  }
   return Phones().Parse(number, "CN", &parsed) == PhoneNumberUtil::NO_PARSING_ERROR &&
          Accepted(parsed, use);
 }
 
-// Digits as written: with "+", as a Chinese number, as a local number without
-// its area code (judged with one of seven and one of eight digits), or as a
-// number with its country code but no "+".
+// Judging a number takes the library's regular expressions a few microseconds;
+// a page repeats its numbers, so each thread keeps the verdicts it reached.
+bool IsValidInChina(const std::string& number, PhoneUse use) {
+  constexpr std::size_t kMostVerdicts = 4096;
+  thread_local std::unordered_map<std::string, bool> verdicts;
+  std::string key = number;
+  key += static_cast<char>('0' + static_cast<int>(use));
+  if (const auto known = verdicts.find(key); known != verdicts.end()) return known->second;
+  if (verdicts.size() >= kMostVerdicts) verdicts.clear();
+  const bool valid = JudgedValidInChina(number, use);
+  verdicts.emplace(std::move(key), valid);
+  return valid;
+}
+
+// Digits as written, judged in the forms Chinese numbers take: with "+", with
+// the international prefix "00", with the trunk "0" and an area code, as a
+// mobile, a 400/800 service number, with the country code but no "+", or as a
+// local number without its area code (judged with an area of seven and one of
+// eight digits). Other digits are no number and never reach the library.
 bool IsPhoneNumber(const std::string& digits, bool plus, PhoneUse use) {
-  if (digits.size() < 7) return false;
-  if (plus) return IsValidInChina("+" + digits, use);
-  if (IsValidInChina(digits, use)) return true;
-  if (use != PhoneUse::Mobile && digits.front() >= '2' && digits.front() <= '9') {
-    if (digits.size() == 7 && IsValidInChina("0691" + digits, use)) return true;
-    if (digits.size() == 8 && IsValidInChina("021" + digits, use)) return true;
+  const std::size_t n = digits.size();
+  if (n < 7 || n > kMostNumberDigits) return false;
+  if (plus) return n >= 9 && IsValidInChina("+" + digits, use);
+  if (digits.starts_with("00")) return n >= 11 && IsValidInChina(digits, use);
+  if (digits.front() == '0') return n >= 10 && n <= 12 && IsValidInChina(digits, use);
+  if (digits.front() == '1') return n == 11 && IsValidInChina(digits, use);
+  if (digits.starts_with("86") && n >= 12 && n <= 13) return IsValidInChina("+" + digits, use);
+  if ((digits.starts_with("400") || digits.starts_with("800")) && n == 10) {
+    return IsValidInChina(digits, use);
   }
-  return digits.starts_with("86") && digits.size() >= 12 && IsValidInChina("+" + digits, use);
+  if (use == PhoneUse::Mobile) return false;
+  if (n == 7) return IsValidInChina("0691" + digits, use);
+  return n == 8 && IsValidInChina("021" + digits, use);
 }
 
 // The end of an extension written after a number that ends at i, or i.

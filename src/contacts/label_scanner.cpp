@@ -163,6 +163,8 @@ std::optional<LabelHit> LabelAt(std::string_view text, std::size_t p, bool lineS
   const unsigned char first = static_cast<unsigned char>(LowerAscii(text[p]));
   for (const ContactLabel* label : LabelsByFirstByte()[first]) {
     if (label->latin && afterLatinWord) continue;
+    // The second byte of a Chinese label's first character rules most out at once.
+    if (!label->latin && (p + 1 >= text.size() || text[p + 1] != label->text[1])) continue;
     LabelHit hit{p, 0, 0, label};
     hit.end = label->latin ? MatchLatin(text, p, label->text) : MatchSpaced(text, p, label->text);
     if (hit.end != std::string_view::npos) {
