@@ -190,7 +190,9 @@ std::size_t BranchEnd(std::string_view text, std::size_t end) {
 
 std::optional<FoundText> FindWithTypes(std::string_view text, TextRanges excluded, TypeKind kind) {
   const CompanyTypes& types = Types();
-  std::vector<std::size_t> recent;  // starts of the characters before p, nearest last
+  // Starts of the name characters right before p, nearest last: a name never
+  // reaches over another character, so the list starts again after one.
+  std::vector<std::size_t> recent;
   recent.reserve(kRecentChars);
   bool afterLatin = false;
   for (std::size_t p = 0; p < text.size();) {
@@ -218,8 +220,12 @@ std::optional<FoundText> FindWithTypes(std::string_view text, TextRanges exclude
       }
     }
     afterLatin = length == 1 && IsAsciiAlnum(text[p]);
-    if (recent.size() == kRecentChars) recent.erase(recent.begin());
-    recent.push_back(p);
+    if (!IsNameCharAt(text, p)) {
+      recent.clear();
+    } else {
+      if (recent.size() == kRecentChars) recent.erase(recent.begin());
+      recent.push_back(p);
+    }
     p += length;
   }
   return std::nullopt;
