@@ -162,8 +162,8 @@ void TFMain::BuildWindow() {
   timer3_->start();
 
   connect(top_, &TopPanel::searchRequested, this, &TFMain::RunSearch);
-  connect(top_, &TopPanel::nextPageRequested, pageTurner_, &PageTurner::neClick);
-  connect(top_, &TopPanel::previousPageRequested, pageTurner_, &PageTurner::upClick);
+  connect(top_, &TopPanel::nextPageRequested, pageTurner_, &PageTurner::TurnToNextPage);
+  connect(top_, &TopPanel::previousPageRequested, pageTurner_, &PageTurner::TurnToPreviousPage);
   connect(lowerPages_, &QTabWidget::currentChanged, this, &TFMain::suiPageControl2Change);
   connect(upperPages_, &QTabWidget::currentChanged, this, &TFMain::suiPageControl1Change);
   connect(qApp, &QApplication::focusChanged, this, &TFMain::OnFocusChanged);
