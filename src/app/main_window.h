@@ -39,7 +39,7 @@ class MessageService;
 class PageTurner;
 class StatusPanelBar;
 class SwitchStrip;
-class TFBBS;
+class ForumWindow;
 class TopPanel;
 
 // What the main window is built from. main() passes the real ones; tests pass
@@ -92,7 +92,7 @@ class TFMain : public QMainWindow {
   // window and the desktop ties.
   CategoryPages& Categories() const { return *categories_; }
   KeywordAutomation& Keywords() const { return *keywords_; }
-  TFBBS& Forum() const { return *forum_; }
+  ForumWindow& Forum() const { return *forum_; }
   DesktopIntegration& Desktop() const { return *desktop_; }
 
   // Containers later regions fill.
@@ -161,7 +161,7 @@ class TFMain : public QMainWindow {
   HarvestRegion* harvest_ = nullptr;
   CategoryPages* categories_ = nullptr;
   KeywordAutomation* keywords_ = nullptr;
-  TFBBS* forum_ = nullptr;
+  ForumWindow* forum_ = nullptr;
   DesktopIntegration* desktop_ = nullptr;
 
   std::vector<std::function<void()>> showSteps_;

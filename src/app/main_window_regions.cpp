@@ -59,7 +59,7 @@ void TFMain::BuildCategoryPages() {
 
 // Opened by "发布到论坛" on the contact page, with the harvested contacts.
 void TFMain::BuildForumWindow() {
-  forum_ = new TFBBS({&services_.settings, &services_.browserFactory, &services_.messages,
+  forum_ = new ForumWindow({&services_.settings, &services_.browserFactory, &services_.messages,
                       setup_.paths.tempFolder, [this] { return top_->Keyword(); }},
                      this);
   ContactListPage& page = harvest_->ContactPage();
