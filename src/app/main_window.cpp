@@ -4,7 +4,6 @@
 #include <QCloseEvent>
 #include <QFile>
 #include <QIcon>
-#include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QTimer>
@@ -211,8 +210,6 @@ void TFMain::ClickLinkByText(Browser* browser, std::string_view text) {
 void TFMain::SetCategoryFormOpener(SearchController::CategoryFormOpener opener) {
   search_->SetCategoryFormOpener(std::move(opener));
 }
-
-QPlainTextEdit* TFMain::KeywordList1() const { return keywords_->mk1(); }
 
 Browser* TFMain::EngineBrowser(int n) const { return enginePages_->EngineBrowser(n); }
 

@@ -23,7 +23,6 @@
 #include "search/ui/engine_pages.h"
 #include "search/ui/search_controller.h"
 
-class QPlainTextEdit;
 class QTabWidget;
 class QTimer;
 class QVBoxLayout;
@@ -103,7 +102,6 @@ class TFMain : public QMainWindow {
   QTabWidget* UpperPages() const { return upperPages_; }       // suiPageControl1
   // Appends a section to the settings page "设置", below those already there.
   void AddSettingsSection(QWidget* section);
-  QPlainTextEdit* KeywordList1() const;  // mk1 of the keyword automation
 
   // Extra steps run, each behind its own guard, at the end of the show step
   // (when the window is first shown) and of the close step.

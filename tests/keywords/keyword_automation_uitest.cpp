@@ -56,7 +56,7 @@ class KeywordAutomationTest : public ::testing::Test {
       ticks.push_back(list->item(i)->checkState() == Qt::Checked);
     return ticks;
   }
-  void Tick() { section->tKeyWorkTimer(); }
+  void Tick() { section->OnKeywordTimer(); }
 
   ScratchDir dir;
   RecordingMessages messages;
