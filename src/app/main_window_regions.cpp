@@ -78,7 +78,7 @@ void TFMain::BuildDesktopIntegration() {
   setup.desktopFolder = setup_.desktopFolder;
   setup.trayAvailable = setup_.trayIcon;
   desktop_ = new DesktopIntegration(this, top_->AutoRunBox(), std::move(setup), this);
-  AddShowStep([desktop = desktop_] { desktop->FormShow(); });
+  AddShowStep([desktop = desktop_] { desktop->OnWindowShown(); });
 }
 
 }  // namespace sarvex

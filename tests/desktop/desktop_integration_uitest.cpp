@@ -161,7 +161,7 @@ TEST(DesktopTrayTest, TrayCloseLeavesTheKeywordFilesAsTheyWere) {
   h.window->show();
   h.Find<QComboBox>("theKey")->setEditText("new");
   h.window->RunSearch(false);
-  h.window->Desktop().N1Click();  // leaves the event loop; no close step
+  h.window->Desktop().QuitFromTray();  // leaves the event loop; no close step
   h.window.reset();
   std::vector<std::string> lines;
   ASSERT_TRUE(ReadLineFile(h.DataFile("KeyWord.txt"), lines));
