@@ -56,7 +56,7 @@ class DeepCrawlTest : public ::testing::Test {
   }
 
   MainWindowHarness h;
-  TFMain* window = nullptr;
+  MainWindow* window = nullptr;
   FakeBrowser* crawler = nullptr;
 };
 
@@ -173,10 +173,10 @@ TEST_F(DeepCrawlTest, EmptyExcludeWordsComeBackAsVelmar) {
     emit edit->editingFinished();
     EXPECT_EQ(edit->text(), "velmar") << name;
   }
-  auto* k1 = h.Find<QLineEdit>("k1");
-  k1->clear();
-  emit k1->editingFinished();
-  EXPECT_EQ(k1->text(), "");
+  auto* include1 = h.Find<QLineEdit>("k1");
+  include1->clear();
+  emit include1->editingFinished();
+  EXPECT_EQ(include1->text(), "");
 }
 
 }  // namespace
