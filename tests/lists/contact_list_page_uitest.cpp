@@ -176,7 +176,7 @@ TEST_F(ContactListPageTest, SelectionFollowsItsRowAndDoubleClickDeletesIt) {
   QTest::mouseDClick(View()->viewport(), Qt::LeftButton, {}, bbb);
   EXPECT_EQ(Companies(), (std::vector<std::string>{"aaa", "ccc"}));
   View()->clearSelection();
-  page.DeleteSelectedRow();  // nothing selected: nothing deleted
+  page.DeleteSelectedRows();  // nothing selected: nothing deleted
   EXPECT_EQ(list.Size(), 2u);
   Select(1);
   Find<QMenu>("PopupMenu2")->findChild<QAction*>("N2")->trigger();

@@ -106,7 +106,7 @@ QWidget* ContactListPage::BuildPanel() {
     grid->addWidget(button, 2, col++);
   }
 
-  connect(test, &QPushButton::clicked, this, &ContactListPage::TestAddress);
+  connect(test, &QPushButton::clicked, this, &ContactListPage::LoadTestAddress);
   connect(filter, &QPushButton::clicked, this, &ContactListPage::FilterRows);
   connect(clear, &QPushButton::clicked, this, &ContactListPage::ClearList);
   connect(unique, &QPushButton::clicked, this, &ContactListPage::RemoveDuplicateRows);
@@ -143,7 +143,7 @@ void ContactListPage::BuildView() {
     header->resizeSection(c, kColumnWidths[static_cast<std::size_t>(c)]);
   }
   connect(header, &QHeaderView::sectionClicked, this, &ContactListPage::SortByClickedColumn);
-  connect(view_, &QTableView::doubleClicked, this, &ContactListPage::DeleteSelectedRow);
+  connect(view_, &QTableView::doubleClicked, this, &ContactListPage::DeleteSelectedRows);
 }
 
 void ContactListPage::BuildMenu() {
@@ -154,7 +154,7 @@ void ContactListPage::BuildMenu() {
     const char* caption;
     void (ContactListPage::*handler)();
   } items[] = {
-      {"N2", "删除", &ContactListPage::DeleteSelectedRow},
+      {"N2", "删除", &ContactListPage::DeleteSelectedRows},
       {"N3", "删除公司名称为空的", &ContactListPage::RemoveRowsWithoutCompanyName},
       {"N4", "删除公司名称只有两个字的", &ContactListPage::RemoveRowsWithTwoByteCompanyName},
       {"N5", "删除公司电话为空的", &ContactListPage::RemoveRowsWithoutPhone},
@@ -195,8 +195,8 @@ std::optional<std::size_t> ContactListPage::SelectedRow() const {
   return static_cast<std::size_t>(selected.front().row());
 }
 
-void ContactListPage::DeleteSelectedRow() {
-  Guarded("DeleteSelectedRow", [&] {
+void ContactListPage::DeleteSelectedRows() {
+  Guarded("DeleteSelectedRows", [&] {
     if (const std::optional<std::size_t> row = SelectedRow()) list_.RemoveRow(*row);
   });
 }
@@ -257,8 +257,8 @@ void ContactListPage::ClearList() {
   Guarded("ClearList", [&] { list_.Clear(); });
 }
 
-void ContactListPage::TestAddress() {
-  Guarded("TestAddress", [&] {
+void ContactListPage::LoadTestAddress() {
+  Guarded("LoadTestAddress", [&] {
     if (onTestAddress) onTestAddress(ToGbk(testAddress_->text()));
   });
 }

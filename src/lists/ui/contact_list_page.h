@@ -69,14 +69,14 @@ class ContactListPage : public QWidget {
 
   // Handlers.
   void SortByClickedColumn(int column);
-  void DeleteSelectedRow();                  // "删除", a double click on a row
+  void DeleteSelectedRows();                 // "删除", a double click on a row
   void RemoveRowsWithoutCompanyName();       // "删除公司名称为空的"
   void RemoveRowsWithTwoByteCompanyName();   // "删除公司名称只有两个字的"
   void RemoveRowsWithoutPhone();             // "删除公司电话为空的"
   void RemoveRowsWithRepeatedCompanyName();  // "去公司名重复的"
   void OpenSourcePage();                     // "打开来源网页"
   void LoadLastRun();                        // "载入上次的结果"
-  void TestAddress();                        // "测试"
+  void LoadTestAddress();                    // "测试"
   void RemoveDuplicateRows();                // "去重复"
   void FilterRows();                         // "过滤"
   void PublishToForum();                     // "发布到论坛"
