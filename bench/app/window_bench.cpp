@@ -73,7 +73,7 @@ int StartOnce(int argc, char** argv) {
   sarvex::MainWindowSetup setup;
   setup.paths = {dir / "config" / "settings.db", dir / "data", dir / "tmp"};
   setup.browserFactory = &browsers;
-  sarvex::TFMain window(std::move(setup));
+  sarvex::MainWindow window(std::move(setup));
   FirstPaint paint;
   window.installEventFilter(&paint);
   window.show();

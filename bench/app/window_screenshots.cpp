@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
   QDir().mkpath(folder);
 
   sarvex::bench::WindowSession session;
-  sarvex::TFMain& window = session.Window();
+  sarvex::MainWindow& window = session.Window();
   window.show();
   if (!session.SearchAll(QString::fromUtf8("有限公司"), 120000)) {
     std::fprintf(stderr, "window_screenshots: the engine pages did not complete\n");

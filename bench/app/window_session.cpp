@@ -22,7 +22,7 @@ WindowSession::WindowSession() : browsers_(QString::fromStdString((dir_ / "brows
   for (int n = 1; n <= SearchEngineTable::kEngineCount; ++n) {
     setup.engines.SetHost(n, server_.Host().toStdString());
   }
-  window_ = std::make_unique<TFMain>(std::move(setup));
+  window_ = std::make_unique<MainWindow>(std::move(setup));
   window_->AddEngineDocumentCompleteHandler([this](Browser& browser, const PageSnapshot&) {
     const int n = browser.Tag();
     if (n >= 1 && n <= SearchEngineTable::kEngineCount && !done_[n]) {

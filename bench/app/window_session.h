@@ -22,7 +22,7 @@ class WindowSession {
   WindowSession();
   ~WindowSession();
 
-  TFMain& Window() { return *window_; }
+  MainWindow& Window() { return *window_; }
   test::FixtureServer& Server() { return server_; }
 
   // Presses "全部搜索" with `keyword` in the box; true once all eleven engine
@@ -33,7 +33,7 @@ class WindowSession {
   test::ScratchDir dir_;
   test::FixtureServer server_;
   WebEngineBrowserFactory browsers_;
-  std::unique_ptr<TFMain> window_;
+  std::unique_ptr<MainWindow> window_;
   int completed_ = 0;
   std::array<bool, SearchEngineTable::kEngineCount + 1> done_{};
 };

@@ -83,7 +83,7 @@ HarvestRegion::HarvestRegion(Host host, QObject* parent)
       });
 
   host_.addEngineHandler(
-      [this](Browser& sender, const PageSnapshot& page) { w2DocumentComplete(sender, page); });
+      [this](Browser& sender, const PageSnapshot& page) { HarvestCompletedPage(sender, page); });
   contactPage_->onTestAddress = [this](const std::string& address) {
     options_->TickContacts();
     showingSource_ = false;
@@ -151,13 +151,13 @@ void HarvestRegion::BuildResultPages() {
   testBrowser_->SetTag(0);
   testBrowser_->SetSilent(true);
   testBrowser_->onDocumentComplete = [this](Browser& sender, const PageSnapshot& page) {
-    if (!showingSource_) w2DocumentComplete(sender, page);
+    if (!showingSource_) HarvestCompletedPage(sender, page);
   };
   // The test address has no status panel of its own: why it gave nothing goes
   // to the first one, where the harvest's notices go.
   testBrowser_->onLoadFailed = [&status = services.status](Browser&, PageFailure,
                                                            std::string_view reason) {
-    Guarded("CppWebBrowser2LoadFailed",
+    Guarded("test address load failed",
             [&] { status.SetPanelText(0, Gbk("测试网址：") + std::string(reason)); });
   };
 }
@@ -183,8 +183,8 @@ HarvestSource HarvestRegion::ResultPageSource(const Browser& sender,
   return source;
 }
 
-void HarvestRegion::w2DocumentComplete(Browser& sender, const PageSnapshot& page) {
-  Guarded("w2DocumentComplete", [&] {
+void HarvestRegion::HarvestCompletedPage(Browser& sender, const PageSnapshot& page) {
+  Guarded("HarvestCompletedPage", [&] {
     WindowSink sink(*this, ResultPageSource(sender, page));
     // The page stays as it is for the whole call, whatever events run inside.
     HarvestResultPage(page, sender.Tag(), options_->Options(), files_, sink);

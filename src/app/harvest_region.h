@@ -1,12 +1,12 @@
 #pragma once
 // The harvesting regions of the main window and their wiring: the result pages
-// suiPageControl3 on "提取的内容" (text list, contact list, test address browser),
-// the harvest options on "设置", the deep crawl on "Kaldrin", and what joins them:
-// the page files, the harvest output EmitHarvestLine, the page-file jobs and the
-// contact list. Every completed page of w1..w11 and of the test browser
-// CppWebBrowser2 is harvested here (w2DocumentComplete); pages of the crawl
-// browser CppWebBrowser1 are crawl steps. It joins the harvest windows with the
-// list windows, so it is part of the window's wiring, not of either subsystem.
+// on "提取的内容" (text list, contact list, test address browser), the harvest
+// options on "设置", the deep crawl on "Kaldrin", and what joins them: the page
+// files, the harvest output, the page-file jobs and the contact list. Every
+// completed page of the engine browsers and of the test browser is harvested
+// here (HarvestCompletedPage); pages of the crawl browser are crawl steps. It
+// joins the harvest windows with the list windows, so it is part of the
+// window's wiring, not of either subsystem.
 
 #include <QObject>
 #include <functional>
@@ -46,10 +46,10 @@ class HarvestRegion : public QObject {
   struct Host {
     const WindowServices& services;
     const SearchEngineTable& engines;
-    QWidget* resultsPage;          // "st", filled with the result pages
-    QWidget* deepSearchPage;       // "suiTabSheet1", around the crawl browser
-    EmbeddedBrowser crawlBrowser;  // CppWebBrowser1
-    QTimer* crawlTimer;            // Timer3
+    QWidget* resultsPage;     // "提取的内容", filled with the result pages
+    QWidget* deepSearchPage;  // "Kaldrin", around the crawl browser
+    EmbeddedBrowser crawlBrowser;
+    QTimer* crawlTimer;
     // The keyword of the last search sent to engine n (GBK).
     std::function<std::string(int n)> engineKeyword;
     // Adds a handler of every engine browser's document complete whose page is
@@ -65,23 +65,23 @@ class HarvestRegion : public QObject {
   // Puts other file dialogs in place of the ones on screen (window tests).
   void SetFileDialogs(FileDialogs& dialogs);
 
-  QTabWidget* ResultPages() const { return resultPages_; }  // suiPageControl3
+  QTabWidget* ResultPages() const { return resultPages_; }
   TextListPage& TextList() const { return *textList_; }
   ContactListPage& ContactPage() const { return *contactPage_; }
   ContactList& Contacts() { return contacts_; }
   ContactJournal& Journal() { return *journal_; }  // the contact list's, in the data folder
   HarvestSettingsSection& Options() const { return *options_; }
   DeepCrawlPage& Crawl() const { return *crawl_; }
-  Browser& TestBrowser() const { return *testBrowser_; }  // CppWebBrowser2
+  Browser& TestBrowser() const { return *testBrowser_; }
   PageFiles& Files() { return files_; }
   HarvestJobRunner& Jobs() const { return *jobs_; }
 
-  // EmitHarvestLine with "直接存在文件" as it is now.
+  // A harvested line to the text list or "data.txt", by "直接存在文件" as it is now.
   void EmitHarvestLine(std::string line);
 
-  // The result-page harvester of w1..w11 (whose tab the engine pages have shown)
-  // and CppWebBrowser2.
-  void w2DocumentComplete(Browser& sender, const PageSnapshot& page);
+  // Harvests a completed page of an engine browser (whose tab the engine pages
+  // have shown) or of the test browser.
+  void HarvestCompletedPage(Browser& sender, const PageSnapshot& page);
 
  private:
   class WindowSink;
@@ -95,10 +95,11 @@ class HarvestRegion : public QObject {
   std::unique_ptr<ContactJournal> journal_;  // after the list: it stops first
   PageFiles files_;
   std::unique_ptr<FileDialogs> screenDialogs_;
-  QTabWidget* resultPages_ = nullptr;
-  TextListPage* textList_ = nullptr;
-  ContactListPage* contactPage_ = nullptr;
-  Browser* testBrowser_ = nullptr;
+  // The result pages and the objectName each carries.
+  QTabWidget* resultPages_ = nullptr;       // "suiPageControl3"
+  TextListPage* textList_ = nullptr;        // "textListPage"
+  ContactListPage* contactPage_ = nullptr;  // "contactListPage"
+  Browser* testBrowser_ = nullptr;          // on "testAddressPage", its view "CppWebBrowser2"
   HarvestSettingsSection* options_ = nullptr;
   std::unique_ptr<HarvestOutput> output_;
   HarvestJobRunner* jobs_ = nullptr;

@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
     setup.executablePath = QCoreApplication::applicationFilePath().toStdString();
     setup.desktopFolder = sarvex::UserDesktopFolder();
     setup.trayIcon = QSystemTrayIcon::isSystemTrayAvailable();
-    sarvex::TFMain window(std::move(setup));
+    sarvex::MainWindow window(std::move(setup));
     window.show();
     return QApplication::exec();
   } catch (const std::exception& error) {

@@ -4,7 +4,6 @@
 #include <QCloseEvent>
 #include <QFile>
 #include <QIcon>
-#include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QTimer>
@@ -64,7 +63,7 @@ QWidget* MakePage(const QString& name) {
 
 }  // namespace
 
-TFMain::TFMain(MainWindowSetup setup, QWidget* parent)
+MainWindow::MainWindow(MainWindowSetup setup, QWidget* parent)
     : QMainWindow(parent),
       setup_(std::move(setup)),
       settings_(setup_.paths.settingsFile),
@@ -78,12 +77,12 @@ TFMain::TFMain(MainWindowSetup setup, QWidget* parent)
     Guarded("settings store", [&] { ReportSettingsFailure(reason); });
   });
   BuildWindow();
-  FormCreate();
+  RunCreateStep();
 }
 
-TFMain::~TFMain() = default;
+MainWindow::~MainWindow() = default;
 
-void TFMain::BuildWindow() {
+void MainWindow::BuildWindow() {
   setObjectName("FMain");
   setWindowTitle(QString::fromUtf8("Sarvex  ") + QString::fromUtf8(kMakerAddressAndName) + " " +
                  QString::fromUtf8(kHint));
@@ -132,12 +131,12 @@ void TFMain::BuildWindow() {
   deepSearch_ = services_.browserFactory.Embed(deepSearchPage_, "CppWebBrowser1");
   deepSearch_.browser->SetTag(1);
   deepSearch_.browser->onStatusTextChange = [this](Browser& browser, std::string_view text) {
-    Guarded("w1StatusTextChange", [&] { statusBar_->ShowBrowserStatus(browser.Tag(), text); });
+    Guarded("crawl status text", [&] { statusBar_->ShowBrowserStatus(browser.Tag(), text); });
   };
 
   banner_ = services_.browserFactory.Embed(top_->BannerPanel(), "CppWebBrowser4").browser;
   banner_->onDocumentComplete = [](Browser& browser, const PageSnapshot&) {
-    Guarded("CppWebBrowser4DocumentComplete", [&] { browser.HideScrollBars(); });
+    Guarded("banner page completed", [&] { browser.HideScrollBars(); });
   };
 
   search_ = new SearchController(
@@ -156,17 +155,17 @@ void TFMain::BuildWindow() {
 
   BuildKeywordAutomation();
 
-  timer3_ = new QTimer(this);
-  timer3_->setObjectName("Timer3");
-  timer3_->setInterval(kCrawlTimerMs);
-  timer3_->start();
+  crawlTimer_ = new QTimer(this);
+  crawlTimer_->setObjectName("Timer3");
+  crawlTimer_->setInterval(kCrawlTimerMs);
+  crawlTimer_->start();
 
-  connect(top_, &TopPanel::searchRequested, this, &TFMain::RunSearch);
-  connect(top_, &TopPanel::nextPageRequested, pageTurner_, &PageTurner::neClick);
-  connect(top_, &TopPanel::previousPageRequested, pageTurner_, &PageTurner::upClick);
-  connect(lowerPages_, &QTabWidget::currentChanged, this, &TFMain::suiPageControl2Change);
-  connect(upperPages_, &QTabWidget::currentChanged, this, &TFMain::suiPageControl1Change);
-  connect(qApp, &QApplication::focusChanged, this, &TFMain::OnFocusChanged);
+  connect(top_, &TopPanel::searchRequested, this, &MainWindow::RunSearch);
+  connect(top_, &TopPanel::nextPageRequested, pageTurner_, &PageTurner::TurnToNextPage);
+  connect(top_, &TopPanel::previousPageRequested, pageTurner_, &PageTurner::TurnToPreviousPage);
+  connect(lowerPages_, &QTabWidget::currentChanged, this, &MainWindow::OnLowerPageChanged);
+  connect(upperPages_, &QTabWidget::currentChanged, this, &MainWindow::OnUpperPageChanged);
+  connect(qApp, &QApplication::focusChanged, this, &MainWindow::OnFocusChanged);
 
   BuildHarvestRegion();
   BuildCategoryPages();
@@ -174,7 +173,7 @@ void TFMain::BuildWindow() {
   BuildDesktopIntegration();
 }
 
-QWidget* TFMain::BuildSettingsPage() {
+QWidget* MainWindow::BuildSettingsPage() {
   QWidget* page = MakePage("suiTabSheet10");
   auto* scroll = new QScrollArea(page);
   scroll->setWidgetResizable(true);
@@ -188,69 +187,69 @@ QWidget* TFMain::BuildSettingsPage() {
   return page;
 }
 
-void TFMain::AddSettingsSection(QWidget* section) {
+void MainWindow::AddSettingsSection(QWidget* section) {
   settingsSections_->insertWidget(settingsSections_->count() - 1, section);
 }
 
-QWidget* TFMain::CategoryHostPage(int page) const {
+QWidget* MainWindow::CategoryHostPage(int page) const {
   return page >= 1 && page <= kCategoryPageCount ? categoryPages_[page - 1] : nullptr;
 }
 
-void TFMain::AddShowStep(std::function<void()> step) { showSteps_.push_back(std::move(step)); }
+void MainWindow::AddShowStep(std::function<void()> step) { showSteps_.push_back(std::move(step)); }
 
-void TFMain::AddCloseStep(std::function<void()> step) { closeSteps_.push_back(std::move(step)); }
+void MainWindow::AddCloseStep(std::function<void()> step) {
+  closeSteps_.push_back(std::move(step));
+}
 
-void TFMain::RunSearch(bool searchAll) { search_->RunSearch(searchAll); }
+void MainWindow::RunSearch(bool searchAll) { search_->RunSearch(searchAll); }
 
-bool TFMain::SearchAll() const { return search_->SearchAll(); }
+bool MainWindow::SearchAll() const { return search_->SearchAll(); }
 
-void TFMain::ClickLinkByText(Browser* browser, std::string_view text) {
+void MainWindow::ClickLinkByText(Browser* browser, std::string_view text) {
   PageTurner::ClickLinkByText(browser, text);
 }
 
-void TFMain::SetCategoryFormOpener(SearchController::CategoryFormOpener opener) {
+void MainWindow::SetCategoryFormOpener(SearchController::CategoryFormOpener opener) {
   search_->SetCategoryFormOpener(std::move(opener));
 }
 
-QPlainTextEdit* TFMain::KeywordList1() const { return keywords_->mk1(); }
+Browser* MainWindow::EngineBrowser(int n) const { return enginePages_->EngineBrowser(n); }
 
-Browser* TFMain::EngineBrowser(int n) const { return enginePages_->EngineBrowser(n); }
+std::string MainWindow::EngineKeyword(int n) const { return enginePages_->Keyword(n); }
 
-std::string TFMain::EngineKeyword(int n) const { return enginePages_->Keyword(n); }
-
-void TFMain::AddEngineDocumentCompleteHandler(EnginePages::DocumentCompleteHandler handler) {
+void MainWindow::AddEngineDocumentCompleteHandler(EnginePages::DocumentCompleteHandler handler) {
   enginePages_->AddDocumentCompleteHandler(std::move(handler));
 }
 
 // Each step is guarded on its own: a data folder that cannot be written must not
 // leave the keyword files unloaded, or the close step would save empty lists.
-void TFMain::FormCreate() {
-  Guarded("FormCreate: icon file", [&] { ExportIconFile(); });
-  Guarded("FormCreate: toolbar button", [&] {
+void MainWindow::RunCreateStep() {
+  Guarded("create step: icon file", [&] { ExportIconFile(); });
+  Guarded("create step: toolbar button", [&] {
     const std::string iconPath = (setup_.paths.dataFolder / kIconFileName).string();
     RegisterToolbarButton(settings_, "Sarvex", Utf8ToGbk(iconPath),
                           Utf8ToGbk(setup_.executablePath));
   });
   LoadKeywordFiles();
-  Guarded("FormCreate: word list ticks", [&] { keywords_->TickFirstList(); });
+  Guarded("create step: word list ticks", [&] { keywords_->TickFirstList(); });
 }
 
 // The store keeps working from memory; the user learns once that changes will
 // not outlast this run.
-void TFMain::ReportSettingsFailure(const std::string& reason) {
+void MainWindow::ReportSettingsFailure(const std::string& reason) {
   const std::string text = Gbk("设置无法保存: ") + Utf8ToGbk(reason);
   statusBar_->SetPanelText(0, text);
   services_.messages.Warn(text);
 }
 
-void TFMain::ExportIconFile() {
+void MainWindow::ExportIconFile() {
   std::filesystem::create_directories(setup_.paths.dataFolder);
   ThrowIfFailed(
       WriteIconFile(setup_.paths.dataFolder / kIconFileName, ResourceBytes(kIconResource)));
 }
 
-void TFMain::LoadKeywordFiles() {
-  Guarded("FormCreate: keyword history", [&] {
+void MainWindow::LoadKeywordFiles() {
+  Guarded("create step: keyword history", [&] {
     std::vector<std::string> lines;
     ThrowIfFailed(historyFile_.Load(lines));
     top_->SetHistory(std::move(lines));
@@ -258,71 +257,72 @@ void TFMain::LoadKeywordFiles() {
   keywords_->LoadWordListFiles();
 }
 
-void TFMain::FormShow() {
-  Guarded("FormShow: banner", [&] {
+void MainWindow::RunShowStep() {
+  Guarded("show step: banner", [&] {
     banner_->SetSilent(true);
     const std::filesystem::path page = setup_.paths.tempFolder / "banner.html";
     ThrowIfFailed(WriteFileAtomic(page, ResourceBytes(kBannerResource)));
     banner_->Navigate(Utf8ToGbk(page.string()));
   });
-  Guarded("FormShow: deep search", [&] { deepSearch_.browser->SetSilent(true); });
+  Guarded("show step: deep search", [&] { deepSearch_.browser->SetSilent(true); });
   switches_->RestoreEngineSwitches();
   for (int n = 1; n <= SearchEngineTable::kEngineCount; ++n) {
-    Guarded("FormShow: engine browsers", [&] { EngineBrowser(n)->SetSilent(true); });
+    Guarded("show step: engine browsers", [&] { EngineBrowser(n)->SetSilent(true); });
   }
-  for (std::size_t i = 0; i < showSteps_.size(); ++i) Guarded("FormShow", showSteps_[i]);
+  for (std::size_t i = 0; i < showSteps_.size(); ++i) Guarded("show step", showSteps_[i]);
 }
 
-void TFMain::FormClose() {
-  Guarded("FormClose: Temp", [&] {
+void MainWindow::RunCloseStep() {
+  Guarded("close step: Temp", [&] {
     if (!DeleteDataTempFolder(setup_.paths.dataFolder)) {
       throw std::runtime_error("cannot delete " + DataTempFolder(setup_.paths.dataFolder).string());
     }
   });
   SaveKeywordFiles();
-  for (std::size_t i = 0; i < closeSteps_.size(); ++i) Guarded("FormClose", closeSteps_[i]);
+  for (std::size_t i = 0; i < closeSteps_.size(); ++i) Guarded("close step", closeSteps_[i]);
 }
 
-void TFMain::SaveKeywordFiles() {
-  Guarded("FormClose: keyword history", [&] { ThrowIfFailed(historyFile_.Save(top_->History())); });
+void MainWindow::SaveKeywordFiles() {
+  Guarded("close step: keyword history",
+          [&] { ThrowIfFailed(historyFile_.Save(top_->History())); });
   keywords_->SaveWordListFiles();
 }
 
-void TFMain::showEvent(QShowEvent* event) {
+void MainWindow::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   if (shown_) return;
   shown_ = true;
-  FormShow();
+  RunShowStep();
 }
 
-void TFMain::closeEvent(QCloseEvent* event) {
-  FormClose();
+void MainWindow::closeEvent(QCloseEvent* event) {
+  RunCloseStep();
   event->accept();
 }
 
-void TFMain::suiPageControl2Change(int index) {
-  Guarded("suiPageControl2Change", [&] {
+void MainWindow::OnLowerPageChanged(int index) {
+  Guarded("OnLowerPageChanged", [&] {
     top_->SetPageButtonsVisible(false);
     if (index == 0) top_->SetPageButtonsVisible(true);
   });
 }
 
-// "提取的内容" shown (stShow): the page-turning buttons appear.
-void TFMain::suiPageControl1Change(int index) {
-  Guarded("stShow", [&] {
+// "提取的内容" shown: the page-turning buttons appear.
+void MainWindow::OnUpperPageChanged(int index) {
+  Guarded("OnUpperPageChanged", [&] {
     if (upperPages_->widget(index) == resultsPage_) top_->SetPageButtonsVisible(true);
   });
 }
 
-void TFMain::OnFocusChanged(QWidget* old, QWidget* now) {
+void MainWindow::OnFocusChanged(QWidget* old, QWidget* now) {
   const auto inUpperPages = [this](QWidget* widget) {
     return widget && (widget == upperPages_ || upperPages_->isAncestorOf(widget));
   };
-  if (inUpperPages(now) && !inUpperPages(old)) suiPageControl1Enter();
+  if (inUpperPages(now) && !inUpperPages(old)) OnUpperPagesEntered();
 }
 
-void TFMain::suiPageControl1Enter() {
-  Guarded("suiPageControl1Enter", [&] { top_->HideSuggestions(); });
+void MainWindow::OnUpperPagesEntered() {
+  Guarded("OnUpperPagesEntered", [&] { top_->HideSuggestions(); });
 }
 
 }  // namespace sarvex

@@ -1,5 +1,5 @@
 #pragma once
-// The main window TFMain: the keyword box and search buttons at the top, the
+// The main window: the keyword box and search buttons at the top, the
 // lower page control (page "常用" with the engine pages, the harvested content,
 // the settings and the deep search; pages 1..13 hosting the category forms) and
 // the status bar. It owns the services its regions share and wires the regions
@@ -23,7 +23,6 @@
 #include "search/ui/engine_pages.h"
 #include "search/ui/search_controller.h"
 
-class QPlainTextEdit;
 class QTabWidget;
 class QTimer;
 class QVBoxLayout;
@@ -39,7 +38,7 @@ class MessageService;
 class PageTurner;
 class StatusPanelBar;
 class SwitchStrip;
-class TFBBS;
+class ForumWindow;
 class TopPanel;
 
 // What the main window is built from. main() passes the real ones; tests pass
@@ -56,13 +55,13 @@ struct MainWindowSetup {
   bool trayIcon = false;
 };
 
-class TFMain : public QMainWindow {
+class MainWindow : public QMainWindow {
   Q_OBJECT
  public:
   static constexpr int kCategoryPageCount = 13;
 
-  explicit TFMain(MainWindowSetup setup, QWidget* parent = nullptr);
-  ~TFMain() override;
+  explicit MainWindow(MainWindowSetup setup, QWidget* parent = nullptr);
+  ~MainWindow() override;
 
   const MainWindowSetup& Setup() const { return setup_; }
   SettingsStore& Settings() { return settings_; }
@@ -74,7 +73,7 @@ class TFMain : public QMainWindow {
   void ClickLinkByText(Browser* browser, std::string_view text);
   void SetCategoryFormOpener(SearchController::CategoryFormOpener opener);
 
-  // The engine browsers w1..w11.
+  // The engine browsers 1..11.
   Browser* EngineBrowser(int n) const;
   // The keyword of the last search sent to engine n (GBK).
   std::string EngineKeyword(int n) const;
@@ -92,18 +91,17 @@ class TFMain : public QMainWindow {
   // window and the desktop ties.
   CategoryPages& Categories() const { return *categories_; }
   KeywordAutomation& Keywords() const { return *keywords_; }
-  TFBBS& Forum() const { return *forum_; }
+  ForumWindow& Forum() const { return *forum_; }
   DesktopIntegration& Desktop() const { return *desktop_; }
 
   // Containers later regions fill.
-  QWidget* ResultsPage() const { return resultsPage_; }        // "st"
-  QWidget* DeepSearchPage() const { return deepSearchPage_; }  // "suiTabSheet1"
+  QWidget* ResultsPage() const { return resultsPage_; }        // "提取的内容"
+  QWidget* DeepSearchPage() const { return deepSearchPage_; }  // "Kaldrin"
   QWidget* CategoryHostPage(int page) const;                   // 1..13
-  QTabWidget* LowerPages() const { return lowerPages_; }       // suiPageControl2
-  QTabWidget* UpperPages() const { return upperPages_; }       // suiPageControl1
+  QTabWidget* LowerPages() const { return lowerPages_; }
+  QTabWidget* UpperPages() const { return upperPages_; }
   // Appends a section to the settings page "设置", below those already there.
   void AddSettingsSection(QWidget* section);
-  QPlainTextEdit* KeywordList1() const;  // mk1 of the keyword automation
 
   // Extra steps run, each behind its own guard, at the end of the show step
   // (when the window is first shown) and of the close step.
@@ -123,17 +121,17 @@ class TFMain : public QMainWindow {
   void BuildCategoryPages();
   void BuildForumWindow();
   void BuildDesktopIntegration();
-  void FormCreate();
-  void FormShow();
-  void FormClose();
+  void RunCreateStep();
+  void RunShowStep();
+  void RunCloseStep();
   void ReportSettingsFailure(const std::string& reason);
   void ExportIconFile();
   void LoadKeywordFiles();
   void SaveKeywordFiles();
-  void suiPageControl2Change(int index);
-  void suiPageControl1Change(int index);
+  void OnLowerPageChanged(int index);
+  void OnUpperPageChanged(int index);
   void OnFocusChanged(QWidget* old, QWidget* now);
-  void suiPageControl1Enter();
+  void OnUpperPagesEntered();
 
   MainWindowSetup setup_;
   SettingsStore settings_;
@@ -143,25 +141,29 @@ class TFMain : public QMainWindow {
 
   KeywordListFile historyFile_;
 
-  TopPanel* top_ = nullptr;
-  QTabWidget* lowerPages_ = nullptr;
-  QTabWidget* upperPages_ = nullptr;
-  QWidget* resultsPage_ = nullptr;
-  QWidget* settingsPage_ = nullptr;
-  QVBoxLayout* settingsSections_ = nullptr;
-  QWidget* deepSearchPage_ = nullptr;
+  // The window is "FMain"; its parts and the objectName each carries (the
+  // regions list their own controls in their headers):
+  TopPanel* top_ = nullptr;            // "suiPanel1"
+  QTabWidget* lowerPages_ = nullptr;   // "suiPageControl2", its page "常用" "suiTabSheet14"
+  QTabWidget* upperPages_ = nullptr;   // "suiPageControl1"
+  QWidget* resultsPage_ = nullptr;     // "st"
+  QWidget* settingsPage_ = nullptr;    // "suiTabSheet10"
+  QWidget* deepSearchPage_ = nullptr;  // "suiTabSheet1"
+  SwitchStrip* switches_ = nullptr;    // "switchStrip"
+  EmbeddedBrowser deepSearch_;         // its view "CppWebBrowser1"
+  Browser* banner_ = nullptr;          // its view "CppWebBrowser4"
+  QTimer* crawlTimer_ = nullptr;       // "Timer3"
+  // Category page k (1..13): the hostPageName of its facts, "suiTabSheet<14 + k>".
   std::array<QWidget*, kCategoryPageCount> categoryPages_{};
+
+  QVBoxLayout* settingsSections_ = nullptr;
   EnginePages* enginePages_ = nullptr;
-  SwitchStrip* switches_ = nullptr;
   SearchController* search_ = nullptr;
   PageTurner* pageTurner_ = nullptr;
-  EmbeddedBrowser deepSearch_;  // CppWebBrowser1
-  Browser* banner_ = nullptr;
-  QTimer* timer3_ = nullptr;
   HarvestRegion* harvest_ = nullptr;
   CategoryPages* categories_ = nullptr;
   KeywordAutomation* keywords_ = nullptr;
-  TFBBS* forum_ = nullptr;
+  ForumWindow* forum_ = nullptr;
   DesktopIntegration* desktop_ = nullptr;
 
   std::vector<std::function<void()>> showSteps_;

@@ -18,7 +18,7 @@
 namespace sarvex {
 
 // Keywords go into the keyword box and are searched by RunSearch.
-void TFMain::BuildKeywordAutomation() {
+void MainWindow::BuildKeywordAutomation() {
   keywords_ =
       new KeywordAutomation({&services_.messages, setup_.paths.dataFolder,
                              [this](const std::string& keyword) { top_->SetKeyword(keyword); },
@@ -26,13 +26,13 @@ void TFMain::BuildKeywordAutomation() {
   AddSettingsSection(keywords_);
 }
 
-void TFMain::BuildHarvestRegion() {
+void MainWindow::BuildHarvestRegion() {
   HarvestRegion::Host host{services_,
                            setup_.engines,
                            resultsPage_,
                            deepSearchPage_,
                            deepSearch_,
-                           timer3_,
+                           crawlTimer_,
                            [this](int n) { return EngineKeyword(n); },
                            [this](EnginePages::DocumentCompleteHandler handler) {
                              AddEngineDocumentCompleteHandler(std::move(handler));
@@ -44,7 +44,7 @@ void TFMain::BuildHarvestRegion() {
 
 // Searches on a category page go to its form, with the window's keyword box,
 // status bar and page turning.
-void TFMain::BuildCategoryPages() {
+void MainWindow::BuildCategoryPages() {
   CategoryPages::Host host{lowerPages_, [this](int page) { return CategoryHostPage(page); },
                            [this] { top_->SetPageButtonsVisible(true); }};
   CategoryFormServices formServices{
@@ -58,10 +58,10 @@ void TFMain::BuildCategoryPages() {
 }
 
 // Opened by "发布到论坛" on the contact page, with the harvested contacts.
-void TFMain::BuildForumWindow() {
-  forum_ = new TFBBS({&services_.settings, &services_.browserFactory, &services_.messages,
-                      setup_.paths.tempFolder, [this] { return top_->Keyword(); }},
-                     this);
+void MainWindow::BuildForumWindow() {
+  forum_ = new ForumWindow({&services_.settings, &services_.browserFactory, &services_.messages,
+                            setup_.paths.tempFolder, [this] { return top_->Keyword(); }},
+                           this);
   ContactListPage& page = harvest_->ContactPage();
   page.onPublishToForum = [this, &page] {
     PublishContactsToForum(harvest_->Contacts(), page.PublishButton(), *forum_);
@@ -70,7 +70,7 @@ void TFMain::BuildForumWindow() {
 
 // "开机后自动启动" sits in the top panel; the tray and the shortcut need the
 // window's icon file.
-void TFMain::BuildDesktopIntegration() {
+void MainWindow::BuildDesktopIntegration() {
   DesktopIntegrationSetup setup;
   setup.settings = &settings_;
   setup.executablePath = setup_.executablePath;
@@ -78,7 +78,7 @@ void TFMain::BuildDesktopIntegration() {
   setup.desktopFolder = setup_.desktopFolder;
   setup.trayAvailable = setup_.trayIcon;
   desktop_ = new DesktopIntegration(this, top_->AutoRunBox(), std::move(setup), this);
-  AddShowStep([desktop = desktop_] { desktop->FormShow(); });
+  AddShowStep([desktop = desktop_] { desktop->OnWindowShown(); });
 }
 
 }  // namespace sarvex

@@ -6,7 +6,7 @@ namespace sarvex {
 namespace {
 
 struct FormRow {
-  const char* formClassName;
+  const char* formName;
   const char* pageCaption;   // UTF-8
   const char* panelCaption;  // UTF-8
   int siteCount;
@@ -15,6 +15,7 @@ struct FormRow {
   const char* previousLabel;  // nullptr: no page turning
   const char* nextLabel;
   bool statusTextShown;
+  bool userEngines = false;  // its sites are the user's own engines
 };
 
 // In page order; page k is host page suiTabSheet<14 + k>.
@@ -31,12 +32,13 @@ constexpr FormRow kFormRows[] = {
     {"TFFtp", "杂项", "杂项", 4, "\\SOFTWARE\\Tolm\\FTP", 1, nullptr, nullptr, false},
     {"TFBuy", "商贸", "商贸", 8, "\\SOFTWARE\\Tolm\\Buy", 1, "Label1", "Label2", true},
     {"TFAsk", "问吧说吧", "问吧说吧", 11, "\\SOFTWARE\\Tolm\\Say", 1, "Label1", "Label2", true},
-    {"TFMy", "自定义", "自定义", 8, "\\SOFTWARE\\Tolm\\MY", 1, "Label20", "Label19", true},
+    // The user's own engines.
+    {"TFMy", "自定义", "自定义", 8, "\\SOFTWARE\\Tolm\\MY", 1, "Label20", "Label19", true, true},
 };
 
 // Sites whose result pages turn by other link texts than the usual ones.
 struct PageTurnException {
-  const char* formClassName;
+  const char* formName;
   int site;
   const char* next;  // UTF-8
   const char* previous;
@@ -49,7 +51,8 @@ constexpr PageTurnException kPageTurnExceptions[] = {
 
 CategoryFormFacts MakeFacts(const FormRow& row, int pageIndex) {
   CategoryFormFacts f;
-  f.formClassName = row.formClassName;
+  f.formName = row.formName;
+  f.userEngines = row.userEngines;
   f.pageIndex = pageIndex;
   f.hostPageName = "suiTabSheet" + std::to_string(14 + pageIndex);
   f.pageCaption = Gbk(row.pageCaption);
@@ -57,14 +60,14 @@ CategoryFormFacts MakeFacts(const FormRow& row, int pageIndex) {
   f.siteCount = row.siteCount;
   f.switchKey = row.switchKey;
   f.firstSitePage = row.firstSitePage;
-  f.pageControlName = f.formClassName == "TFMy" ? "suipage" : "suiPageControl1";
+  f.pageControlName = f.userEngines ? "suipage" : "suiPageControl1";
   f.pageTurning = row.previousLabel != nullptr;
   if (f.pageTurning) {
     f.previousLabelName = row.previousLabel;
     f.nextLabelName = row.nextLabel;
     f.sitePageTurn.assign(static_cast<std::size_t>(row.siteCount), UsualPageTurnTexts());
     for (const PageTurnException& e : kPageTurnExceptions) {
-      if (f.formClassName == e.formClassName && e.site >= 1 && e.site <= row.siteCount) {
+      if (f.formName == e.formName && e.site >= 1 && e.site <= row.siteCount) {
         f.sitePageTurn[static_cast<std::size_t>(e.site - 1)] = {Gbk(e.next), Gbk(e.previous)};
       }
     }
@@ -85,9 +88,9 @@ const std::vector<CategoryFormFacts>& CategoryForms() {
   return forms;
 }
 
-const CategoryFormFacts* FindCategoryForm(std::string_view formClassName) {
+const CategoryFormFacts* FindCategoryForm(std::string_view formName) {
   for (const CategoryFormFacts& f : CategoryForms()) {
-    if (f.formClassName == formClassName) return &f;
+    if (f.formName == formName) return &f;
   }
   return nullptr;
 }

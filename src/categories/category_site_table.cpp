@@ -168,7 +168,7 @@ constexpr SiteRow kAsk[] = {
 };
 
 struct FormSites {
-  std::string_view formClassName;
+  std::string_view formName;
   std::span<const SiteRow> rows;
 };
 
@@ -216,10 +216,10 @@ const std::array<std::vector<CategorySite>, kForms.size()>& AllTables() {
 
 }  // namespace
 
-const std::vector<CategorySite>& CategorySiteTable(std::string_view formClassName) {
+const std::vector<CategorySite>& CategorySiteTable(std::string_view formName) {
   static const std::vector<CategorySite> kNone;
   for (std::size_t i = 0; i < kForms.size(); ++i) {
-    if (kForms[i].formClassName == formClassName) return AllTables()[i];
+    if (kForms[i].formName == formName) return AllTables()[i];
   }
   return kNone;
 }

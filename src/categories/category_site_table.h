@@ -1,8 +1,8 @@
 #pragma once
-// The fixed site lists of the twelve category forms "TFMp3" .. "TFAsk". Site n
-// of a form (1..N) is its switch suiCheckBox<n>, page suiTabSheet<n> and browser
-// CppWebBrowser<n>. Texts are GBK bytes. The user-defined form "TFMy" has no
-// fixed list: its addresses come from its slots.
+// The fixed site lists of the twelve category forms "TFMp3" .. "TFAsk" (by the
+// form's name). Site n of a form (1..N) has its switch n, page n and the
+// browser of Tag n. Texts are GBK bytes. The form of the user's own engines has
+// no fixed list: its addresses come from its slots.
 
 #include <string>
 #include <string_view>
@@ -22,7 +22,7 @@ struct CategorySite {
 
 // The sites of a form in site order; an empty list for a name that is not one
 // of the twelve.
-const std::vector<CategorySite>& CategorySiteTable(std::string_view formClassName);
+const std::vector<CategorySite>& CategorySiteTable(std::string_view formName);
 
 // prefix + keyword in the site's form + suffix. The keyword is used as given:
 // not trimmed, spaces and all.

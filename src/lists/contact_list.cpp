@@ -40,7 +40,7 @@ bool Contains(std::string_view text, std::string_view word) {
 
 }  // namespace
 
-int LVUsersCompare(const ContactRecord& a, const ContactRecord& b, int column) {
+int CompareContactRows(const ContactRecord& a, const ContactRecord& b, int column) {
   return CompareFolded(a.Field(column), b.Field(column));
 }
 

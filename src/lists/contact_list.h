@@ -34,7 +34,7 @@ namespace sarvex {
 // The list's row order on one column (0 = company name ... 9): bytes compared with
 // a-z folded to A-Z and no locale, a value that is a prefix of the other first.
 // Negative, zero or positive.
-int LVUsersCompare(const ContactRecord& a, const ContactRecord& b, int column);
+int CompareContactRows(const ContactRecord& a, const ContactRecord& b, int column);
 
 // Told of every change, before and after it. Its calls must not change the list.
 class ContactListObserver {
@@ -99,30 +99,29 @@ class ContactList {
   // The source, when given, is kept with the row.
   std::size_t Append(ContactRecord record, const HarvestSource* source = nullptr);
 
-  // LVUsersColumnClick: sorts ascending by `column`, which the list keeps as its
-  // sort column. Rows with equal values keep their order. Columns outside 0..9
-  // are ignored.
+  // Sorts ascending by `column`, which the list keeps as its sort column. Rows
+  // with equal values keep their order. Columns outside 0..9 are ignored.
   void SortByColumn(int column);
 
-  // N2Click, LVUsersDblClick: deletes the row at `row`; false when there is none.
+  // Deletes the row at `row`; false when there is none.
   bool RemoveRow(std::size_t row);
 
-  // suiButton15Click: deletes all rows.
+  // Deletes all rows.
   void Clear();
 
   // The cleaning commands; each returns the number of rows it deleted.
-  // N3Click: rows whose company name is shorter than 2 bytes.
+  // Rows whose company name is shorter than 2 bytes.
   std::size_t RemoveEmptyCompanyNames();
-  // N4Click: rows whose company name is shorter than 3 bytes.
+  // Rows whose company name is shorter than 3 bytes.
   std::size_t RemoveTwoByteCompanyNames();
-  // N5Click: rows whose telephone is shorter than 5 bytes.
+  // Rows whose telephone is shorter than 5 bytes.
   std::size_t RemoveEmptyPhones();
-  // N6Click: later rows with the same company name (byte for byte); the first stays.
+  // Later rows with the same company name (byte for byte); the first stays.
   std::size_t RemoveSameCompanyNames();
-  // suiButton10Click: later rows with the same ContactKey; the first stays with
-  // its own fax, postcode, homepage and person in charge.
+  // Later rows with the same ContactKey; the first stays with its own fax,
+  // postcode, homepage and person in charge.
   std::size_t RemoveDuplicateRows();
-  // suiButton11Click: a row matches when its ContactKey contains w1 and, unless w2
+  // The filter: a row matches when its ContactKey contains w1 and, unless w2
   // is empty, w2 too (byte-wise, case-sensitive; the words as typed). Deletes the
   // matching rows, or with keepMatching the others. An empty w1 does nothing.
   std::size_t FilterRows(const std::string& w1, const std::string& w2, bool keepMatching);
@@ -130,7 +129,7 @@ class ContactList {
  private:
   using Id = ContactRowStore::Id;
   // A row's place in the list order: its number, its value in the sort column,
-  // and that value's first 16 bytes folded as LVUsersCompare folds them.
+  // and that value's first 16 bytes folded as CompareContactRows folds them.
   struct Slot {
     std::uint64_t high;
     std::uint64_t low;
@@ -153,7 +152,7 @@ class ContactList {
   };
 
   Slot SlotOf(Id id) const;
-  // LVUsersCompare on the sort column; reads the values themselves only when
+  // CompareContactRows on the sort column; reads the values themselves only when
   // their first 16 bytes agree and one of them is longer.
   static int CompareSlots(const Slot& a, const Slot& b);
   std::uint64_t Serial(Id id) const { return serialBase_ + id; }

@@ -1,6 +1,6 @@
 #pragma once
-// How the engine switches s1..s11 are kept: one value per switch, named by its
-// number, under "\SOFTWARE\Tolm\Main"; "1" on, "0" off. Switch s12 is never kept.
+// How engine switches 1..11 are kept: one value per switch, named by its
+// number, under "\SOFTWARE\Tolm\Main"; "1" on, "0" off. Switch 12 is never kept.
 
 #include <optional>
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 // Turning result pages by their own next and previous links: rows 1..11 are the
-// engine browsers w1..w11 with switches s1..s11, row 12 the deep-search browser
-// with switch s12. A row takes part when its switch is on or the last search
+// engine browsers with their switches 1..11, row 12 the deep-search browser
+// with switch 12. A row takes part when its switch is on or the last search
 // was a search of all engines.
 
 #include <array>

@@ -23,7 +23,7 @@ struct EngineNavigation {
   bool operator==(const EngineNavigation&) const = default;
 };
 
-// switchOn[n - 1] is the state of switch s<n>.
+// switchOn[n - 1] is the state of engine n's switch.
 using EngineSwitchStates = std::array<bool, SearchEngineTable::kEngineCount>;
 
 // Engines 1..11 in order: each whose switch is on, or every one when

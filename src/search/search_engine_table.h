@@ -1,8 +1,8 @@
 #pragma once
 // The eleven web search engines of the main window: switch and page caption,
 // default switch state, query address and the link texts that turn their result
-// pages. Engine n (1..11) is switch s<n>, page t<n> and browser w<n>. Texts are
-// GBK bytes.
+// pages. Engine n (1..11) has switch n, page n and the browser of Tag n. Texts
+// are GBK bytes.
 
 #include <string>
 #include <string_view>

@@ -39,7 +39,7 @@ QString Caption(QTabWidget* pages, const char* pageName) {
 
 TEST(MainWindowTest, HasTheNamedControlsWithTheirCaptions) {
   MainWindowHarness h;
-  TFMain& w = h.Open();
+  MainWindow& w = h.Open();
   EXPECT_EQ(w.windowTitle(), QString::fromUtf8("Sarvex  https://sarvex.app Sarvex "
                                                "如果要提取信息 先要把设置里面的提取项打开"));
   EXPECT_EQ(w.size(), QSize(804, 566));
@@ -123,7 +123,7 @@ TEST(MainWindowTest, StatusBarHasFifteenPanelsOfTheirWidths) {
 
 TEST(MainWindowTest, TimersAndBrowsersAsTheWindowStarts) {
   MainWindowHarness h;
-  TFMain& w = h.Open();
+  MainWindow& w = h.Open();
   const std::vector<std::tuple<const char*, int, bool>> timers{{"Timer1", 2000, false},
                                                                {"Timer2", 20000, false},
                                                                {"Timer3", 30000, true},
@@ -177,10 +177,10 @@ TEST(MainWindowTest, StoredSwitchesRestoreAndRunTheHandlerOnlyOnChange) {
   MainWindowHarness h;
   {
     SettingsStore store(h.Paths().settingsFile);
-    store.WriteSetting("1", "x", kMain);  // s1 on already: no handler, "x" stays
-    store.WriteSetting("2", "0", kMain);  // s2 off: handler stores "0", t2 hidden
-    store.WriteSetting("4", "x", kMain);  // s4 on: handler stores "1", t4 shown
-    store.WriteSetting("5", "0", kMain);  // s5 off already: t5 hidden all the same
+    store.WriteSetting("1", "x", kMain);  // switch 1 on already: no handler, "x" stays
+    store.WriteSetting("2", "0", kMain);  // switch 2 off: handler stores "0", page 2 hidden
+    store.WriteSetting("4", "x", kMain);  // switch 4 on: handler stores "1", page 4 shown
+    store.WriteSetting("5", "0", kMain);  // switch 5 off already: page 5 hidden all the same
   }
   h.Open();
   SettingsStore& store = h.window->Settings();
@@ -195,7 +195,7 @@ TEST(MainWindowTest, StoredSwitchesRestoreAndRunTheHandlerOnlyOnChange) {
   EXPECT_FALSE(h.Find<QCheckBox>("s5")->isChecked());
   EXPECT_FALSE(h.EngineTabVisible(5));
   EXPECT_TRUE(h.EngineTabVisible(3));
-  // t2 was the page shown: hiding it shows the nearest visible page before it.
+  // Page 2 was the page shown: hiding it shows the nearest visible page before it.
   EXPECT_EQ(h.Find<QTabWidget>("suiPageControl1")->currentWidget()->objectName(), "t1");
 }
 
@@ -256,11 +256,11 @@ TEST(MainWindowTest, CreateStepWritesIconAndToolbarValuesAndLoadsKeywordFiles) {
   EXPECT_EQ(store.ReadSetting("EXEC", ToolbarButtonKey()), "/opt/sarvex/bin/sarvex");
   EXPECT_EQ(store.ReadSetting("ICON", ToolbarButtonKey()), h.DataFile(kIconFileName).string());
 
-  auto* theKey = h.Find<QComboBox>("theKey");
-  ASSERT_EQ(theKey->count(), 2);
-  EXPECT_EQ(theKey->itemText(0), QString::fromUtf8("有限公司"));
-  EXPECT_EQ(theKey->itemText(1), "abc");
-  EXPECT_EQ(theKey->currentText(), "");
+  auto* keywordBox = h.Find<QComboBox>("theKey");
+  ASSERT_EQ(keywordBox->count(), 2);
+  EXPECT_EQ(keywordBox->itemText(0), QString::fromUtf8("有限公司"));
+  EXPECT_EQ(keywordBox->itemText(1), "abc");
+  EXPECT_EQ(keywordBox->currentText(), "");
   EXPECT_EQ(h.Find<QPlainTextEdit>("mk1")->toPlainText(), QString::fromUtf8("甲\nA\n"));
   EXPECT_EQ(h.Find<QPlainTextEdit>("mk2")->toPlainText(), QString::fromUtf8("乙\n"));
 }
@@ -279,7 +279,7 @@ TEST(MainWindowTest, CloseDeletesTempAndSavesTheThreeFiles) {
   fs::create_directories(h.DataFile("Temp") / "sub");
   ASSERT_TRUE(WriteFileAtomic(h.DataFile("Temp") / "sub" / "x", "x"));
   ASSERT_TRUE(WriteFileAtomic(h.DataFile("keep.txt"), "keep"));
-  TFMain& w = h.Open();
+  MainWindow& w = h.Open();
   h.Find<QComboBox>("theKey")->setEditText(QString::fromUtf8("中文"));
   h.Find<QPushButton>("suiButton1")->click();
   h.Find<QPlainTextEdit>("mk1")->setPlainText(QString::fromUtf8("甲\n乙"));
@@ -295,7 +295,7 @@ TEST(MainWindowTest, CloseNeverSavesOverAFileThatFailedToLoad) {
   MainWindowHarness h;
   fs::create_directories(h.DataFile("KeyWord1.txt"));  // exists, cannot be read
   ASSERT_TRUE(WriteFileAtomic(h.DataFile("KeyWord.txt"), "a\r\nb\r\n"));
-  TFMain& w = h.Open();
+  MainWindow& w = h.Open();
   w.close();
   EXPECT_TRUE(fs::is_directory(h.DataFile("KeyWord1.txt")));
   EXPECT_EQ(FileBytes(h.DataFile("KeyWord.txt")), "a\r\nb\r\n");
@@ -313,7 +313,7 @@ TEST(MainWindowTest, AnErrorInAHandlerEndsOnlyThatHandler) {
   h.Find<QComboBox>("theKey")->setEditText("k");
   h.Find<QPushButton>("suiButton1")->click();
   EXPECT_EQ(h.Engine(1)->Navigations().size(), 1u);
-  EXPECT_EQ(h.Engine(3)->Navigations().size(), 0u);  // the handler ended at w2
+  EXPECT_EQ(h.Engine(3)->Navigations().size(), 0u);  // the handler ended at engine 2
   EXPECT_EQ(h.window->Top().History(), std::vector<std::string>{"k"});
   h.Find<QComboBox>("theKey")->setEditText("k2");
   h.Find<QPushButton>("suiButton1")->click();
@@ -322,7 +322,7 @@ TEST(MainWindowTest, AnErrorInAHandlerEndsOnlyThatHandler) {
 
 TEST(MainWindowTest, RegionsPlugIntoTheWindow) {
   MainWindowHarness h;
-  TFMain& w = h.Open(false);
+  MainWindow& w = h.Open(false);
   auto* section = new QLabel("section");
   w.AddSettingsSection(section);
   EXPECT_TRUE(h.Find<QWidget>("suiTabSheet10")->isAncestorOf(section));

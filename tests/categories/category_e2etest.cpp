@@ -27,7 +27,7 @@ class CategoryEndToEndTest : public EndToEndWindowTest {
  protected:
   void SetUp() override {
     EndToEndWindowTest::SetUp();
-    window_ = std::make_unique<TFMain>(Setup(false));
+    window_ = std::make_unique<MainWindow>(Setup(false));
     window_->Categories().SetSiteHost(server_->Host().toStdString());
     window_->show();
   }

@@ -18,24 +18,23 @@ const char* const kMp3 = "\\SOFTWARE\\Tolm\\MP3";
 
 TEST_F(CategoryFormTest, EveryFormWithAnEmptyStoreTicksAllSwitchesAndSearchesEverySite) {
   for (const CategoryFormFacts& facts : CategoryForms()) {
-    SCOPED_TRACE(facts.formClassName);
+    SCOPED_TRACE(facts.formName);
     CategoryForm* form = Open(facts.pageIndex, false, true);
     ASSERT_NE(form, nullptr);
-    EXPECT_EQ(form->objectName().toStdString(), facts.formClassName);
+    EXPECT_EQ(form->objectName().toStdString(), facts.formName);
     EXPECT_EQ(form->parentWidget(), lower.widget(facts.pageIndex));
     EXPECT_EQ(form->Pages()->objectName().toStdString(), facts.pageControlName);
     EXPECT_EQ(form->Pages()->currentIndex(), facts.firstSitePage - 1);
     EXPECT_EQ(VisibleTabs(), Range(1, facts.siteCount));
-    const auto& sites = CategorySiteTable(facts.formClassName);
+    const auto& sites = CategorySiteTable(facts.formName);
     for (int n = 1; n <= facts.siteCount; ++n) {
       EXPECT_TRUE(form->Switch(n)->isChecked()) << n;
       EXPECT_EQ(form->Switch(n)->objectName(), QString("suiCheckBox%1").arg(n));
       EXPECT_EQ(form->SitePage(n)->objectName(), QString("suiTabSheet%1").arg(n));
       EXPECT_EQ(form->SiteBrowser(n)->Tag(), n);
       EXPECT_TRUE(form->SiteBrowser(n)->Silent()) << n;
-      const std::string expected = facts.formClassName == "TFMy"
-                                       ? DefaultCustomEnginePrefix() + keyword
-                                       : BuildSiteAddress(sites[n - 1], keyword);
+      const std::string expected = facts.userEngines ? DefaultCustomEnginePrefix() + keyword
+                                                     : BuildSiteAddress(sites[n - 1], keyword);
       EXPECT_EQ(Site(n)->Navigations(), std::vector<std::string>{expected}) << n;
     }
   }
@@ -99,7 +98,7 @@ TEST_F(CategoryFormTest, EachFormAsTheUserMeetsIt) {
 }
 
 TEST_F(CategoryFormTest, CaptionsComeFromTheSiteTable) {
-  Open(12, false, false);  // TFAsk: switch 1 reads otherwise than its page
+  Open(12, false, false);  // 问吧说吧: switch 1 reads otherwise than its page
   EXPECT_EQ(Form()->Switch(1)->text(), QString::fromUtf8("百度知道"));
   EXPECT_EQ(Form()->Pages()->tabText(0), QString::fromUtf8("百度问吧"));
   EXPECT_EQ(Form()->Switch(2)->text(), QString::fromUtf8("百度贴吧"));
@@ -211,7 +210,7 @@ TEST_F(CategoryFormTest, AFormOpenedByItsPageShowsBlankBrowsersAndDoesNotTurnPag
 }
 
 TEST_F(CategoryFormTest, PageTurningReadsTheStoreAtEveryClickAndUsesEachSitesLinkText) {
-  Open(2, false, true);  // TFSong: six sites
+  Open(2, false, true);  // 歌词: six sites
   ClickLabel("Label19");
   EXPECT_EQ(TurnedSites(Gbk("下一页")), Range(1, 6));
   Form()->Switch(2)->click();  // stores "0"
@@ -224,14 +223,14 @@ TEST_F(CategoryFormTest, PageTurningReadsTheStoreAtEveryClickAndUsesEachSitesLin
   ClickLabel("Label19");
   EXPECT_EQ(TurnedSites(Gbk("下一页")), (std::vector<int>{1, 4, 5, 6}));
 
-  Open(4, false, true);  // TFPhy: site 9 turns by ">>" and "<<"
+  Open(4, false, true);  // 视频: site 9 turns by ">>" and "<<"
   ClickLabel("Label19");
   EXPECT_EQ(TurnedSites(Gbk("下一页")), Range(1, 8));
   EXPECT_EQ(TurnedSites(">>"), std::vector<int>{9});
   ClickLabel("Label20");
   EXPECT_EQ(TurnedSites("<<"), std::vector<int>{9});
 
-  Open(12, false, true);  // TFAsk: eleven sites, site 8 by "[下一页"
+  Open(12, false, true);  // 问吧说吧: eleven sites, site 8 by "[下一页"
   ClickLabel("Label2");
   std::vector<int> usual = Range(1, 11);
   usual.erase(usual.begin() + 7);

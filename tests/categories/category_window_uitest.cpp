@@ -116,7 +116,7 @@ TEST_F(CategoryWindowTest, KeywordAutomationSearchesOnTheCategoryPageShowing) {
   EXPECT_TRUE(Form()->SearchOnShow());
   EXPECT_FALSE(Form()->AllSites());
   EXPECT_EQ(Site(1)->Navigations().size(), 1u);
-  keywords.tKeyWorkTimer();
+  keywords.OnKeywordTimer();
   EXPECT_EQ(h.window->Top().History().front(), "map two");
   EXPECT_NE(Site(1)->Navigations().front().find("map two"), std::string::npos);
   h.Find<QCheckBox>("cbKeyWord")->click();

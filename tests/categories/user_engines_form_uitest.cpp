@@ -12,13 +12,13 @@
 namespace sarvex::test {
 namespace {
 
-constexpr int kMyPage = 13;
+constexpr int kUserEnginesPage = 13;
 
 class UserEnginesTest : public CategoryPagesTest {
  protected:
-  TFMy* OpenMy(bool searchOnShow) {
-    Open(kMyPage, false, searchOnShow);
-    return qobject_cast<TFMy*>(Form());
+  UserEnginesForm* OpenUserEngines(bool searchOnShow) {
+    Open(kUserEnginesPage, false, searchOnShow);
+    return qobject_cast<UserEnginesForm*>(Form());
   }
   template <typename T>
   T* Control(const QString& name) const {
@@ -30,7 +30,7 @@ class UserEnginesTest : public CategoryPagesTest {
 };
 
 TEST_F(UserEnginesTest, EmptyStoreShowsTheDefaultsAndSendsEverySlotToTheDefaultAddress) {
-  ASSERT_NE(OpenMy(true), nullptr);
+  ASSERT_NE(OpenUserEngines(true), nullptr);
   EXPECT_EQ(Form()->Pages()->objectName(), "suipage");
   for (int n = 1; n <= 8; ++n) {
     const QString name = QString::fromUtf8("自定义%1").arg(n);
@@ -48,7 +48,7 @@ TEST_F(UserEnginesTest, EmptyStoreShowsTheDefaultsAndSendsEverySlotToTheDefaultA
 }
 
 TEST_F(UserEnginesTest, EachSaveButtonSavesTheSlotOfItsOwnPage) {
-  OpenMy(false);
+  OpenUserEngines(false);
   const std::pair<int, const char*> buttons[] = {{1, "suiButton3"},
                                                  {2, "suiButton1"},
                                                  {3, "suiButton2"},
@@ -71,7 +71,7 @@ TEST_F(UserEnginesTest, EachSaveButtonSavesTheSlotOfItsOwnPage) {
 }
 
 TEST_F(UserEnginesTest, SavedSlotsTakeEffectAtTheNextShowOnly) {
-  OpenMy(false);
+  OpenUserEngines(false);
   Name(2)->setText(QString::fromUtf8("我的引擎"));
   Prefix(2)->setText("http://mine.test/find?w=");
   Utf8(2)->setChecked(true);
@@ -79,7 +79,7 @@ TEST_F(UserEnginesTest, SavedSlotsTakeEffectAtTheNextShowOnly) {
   EXPECT_EQ(Form()->Switch(2)->text(), QString::fromUtf8("自定义2"));
   EXPECT_EQ(Form()->Pages()->tabText(1), QString::fromUtf8("自定义2"));
 
-  OpenMy(true);
+  OpenUserEngines(true);
   EXPECT_EQ(Form()->Switch(2)->text(), QString::fromUtf8("我的引擎"));
   EXPECT_EQ(Form()->Pages()->tabText(1), QString::fromUtf8("我的引擎"));
   EXPECT_TRUE(Utf8(2)->isChecked());
@@ -90,12 +90,12 @@ TEST_F(UserEnginesTest, SavedSlotsTakeEffectAtTheNextShowOnly) {
 }
 
 TEST_F(UserEnginesTest, EmptySavedNameAndPrefixShowTheDefaultsAtTheNextShow) {
-  OpenMy(false);
+  OpenUserEngines(false);
   Name(4)->clear();
   Prefix(4)->clear();
   Form()->findChild<QPushButton*>("suiButton4")->click();
   EXPECT_EQ(settings.ReadSetting("Name", CustomEngineKey(4)), "");
-  OpenMy(true);
+  OpenUserEngines(true);
   EXPECT_EQ(Name(4)->text(), QString::fromUtf8("自定义4"));
   EXPECT_EQ(Site(4)->Navigations(),
             std::vector<std::string>{DefaultCustomEnginePrefix() + keyword});
@@ -103,7 +103,7 @@ TEST_F(UserEnginesTest, EmptySavedNameAndPrefixShowTheDefaultsAtTheNextShow) {
 
 TEST_F(UserEnginesTest, SlotsFollowTheTemplatesSwitchesAndPageTurning) {
   settings.WriteSetting("3", "0", "\\SOFTWARE\\Tolm\\MY");
-  OpenMy(true);
+  OpenUserEngines(true);
   EXPECT_FALSE(Form()->Switch(3)->isChecked());
   EXPECT_FALSE(Form()->SiteTabVisible(3));
   EXPECT_TRUE(Site(3)->Navigations().empty());
@@ -112,7 +112,7 @@ TEST_F(UserEnginesTest, SlotsFollowTheTemplatesSwitchesAndPageTurning) {
 }
 
 TEST_F(UserEnginesTest, DoubleClickInAPrefixSelectsItAll) {
-  OpenMy(false);
+  OpenUserEngines(false);
   QLineEdit* prefix = Prefix(5);
   prefix->setCursorPosition(3);
   QTest::mouseDClick(prefix, Qt::LeftButton, {}, QPoint(10, prefix->height() / 2));

@@ -37,10 +37,10 @@ class DesktopIntegrationTest : public ::testing::Test {
       : home_("HOME", (h.dir / "home").string()),
         config_("XDG_CONFIG_HOME", (h.dir / "config-home").string()) {}
 
-  TFMain& Open(std::function<void(MainWindowSetup&)> adjust = {}) {
+  MainWindow& Open(std::function<void(MainWindowSetup&)> adjust = {}) {
     MainWindowSetup setup = h.Setup();
     if (adjust) adjust(setup);
-    h.window = std::make_unique<TFMain>(std::move(setup));
+    h.window = std::make_unique<MainWindow>(std::move(setup));
     h.window->show();
     QApplication::processEvents();
     return *h.window;
@@ -105,7 +105,7 @@ TEST_F(DesktopIntegrationTest, EveryStartWritesTheDesktopShortcutWithThePrograms
 }
 
 TEST_F(DesktopIntegrationTest, MissingDesktopFolderIsSkippedSilently) {
-  TFMain& w = Open([&](MainWindowSetup& s) { s.desktopFolder = h.dir / "no-desktop"; });
+  MainWindow& w = Open([&](MainWindowSetup& s) { s.desktopFolder = h.dir / "no-desktop"; });
   EXPECT_FALSE(fs::exists(h.dir / "no-desktop"));
   EXPECT_TRUE(w.isVisible());
 }
@@ -117,7 +117,7 @@ TEST_F(DesktopIntegrationTest, NoTrayIconWithoutATray) {
 }
 
 TEST_F(DesktopIntegrationTest, TrayIconHidesTheMinimisedWindowAndBringsItBack) {
-  TFMain& w = Open([](MainWindowSetup& s) { s.trayIcon = true; });
+  MainWindow& w = Open([](MainWindowSetup& s) { s.trayIcon = true; });
   QSystemTrayIcon* tray = w.Desktop().TrayIcon();
   ASSERT_NE(tray, nullptr);
   EXPECT_EQ(tray->objectName(), "TrayIcon1");
@@ -157,11 +157,11 @@ TEST(DesktopTrayTest, TrayCloseLeavesTheKeywordFilesAsTheyWere) {
   ASSERT_TRUE(WriteLineFile(h.DataFile("KeyWord.txt"), {"old"}));
   MainWindowSetup setup = h.Setup();
   setup.trayIcon = true;
-  h.window = std::make_unique<TFMain>(std::move(setup));
+  h.window = std::make_unique<MainWindow>(std::move(setup));
   h.window->show();
   h.Find<QComboBox>("theKey")->setEditText("new");
   h.window->RunSearch(false);
-  h.window->Desktop().N1Click();  // leaves the event loop; no close step
+  h.window->Desktop().QuitFromTray();  // leaves the event loop; no close step
   h.window.reset();
   std::vector<std::string> lines;
   ASSERT_TRUE(ReadLineFile(h.DataFile("KeyWord.txt"), lines));

@@ -64,13 +64,13 @@ struct WordCase {
   bool passes;
 };
 
-CrawlFilters Filters(std::string k1, std::string k2, std::string k3 = "velmar",
-                     std::string k4 = "velmar") {
+CrawlFilters Filters(std::string include1, std::string include2, std::string exclude1 = "velmar",
+                     std::string exclude2 = "velmar") {
   CrawlFilters f;
-  f.include1 = std::move(k1);
-  f.include2 = std::move(k2);
-  f.exclude1 = std::move(k3);
-  f.exclude2 = std::move(k4);
+  f.include1 = std::move(include1);
+  f.include2 = std::move(include2);
+  f.exclude1 = std::move(exclude1);
+  f.exclude2 = std::move(exclude2);
   return f;
 }
 

@@ -56,7 +56,7 @@ class DeepCrawlTest : public ::testing::Test {
   }
 
   MainWindowHarness h;
-  TFMain* window = nullptr;
+  MainWindow* window = nullptr;
   FakeBrowser* crawler = nullptr;
 };
 
@@ -104,7 +104,7 @@ TEST_F(DeepCrawlTest, CrawlsEachPageOnceAndStopsWhenTheQueueRunsOut) {
                                   "http://site.test/c"}));
   EXPECT_EQ(h.Find<QLabel>("lUrl")->text(), "http://site.test/c");
   // The timer finds nothing more to take.
-  Crawl().Timer3Timer();
+  Crawl().OnCrawlTimer();
   EXPECT_EQ(crawler->Navigations().size(), 4u);
   EXPECT_TRUE(window->findChild<QTimer*>("Timer3")->isActive());
 }
@@ -124,10 +124,10 @@ TEST_F(DeepCrawlTest, WithoutAutomaticAdvanceLinksAreQueuedButNothingMoves) {
   RunEvents();
   EXPECT_EQ(crawler->Navigations(), Lines{"http://site.test/"});
   EXPECT_EQ(Memo("mUrl"), (Lines{"http://site.test/a", "http://site.test/b"}));
-  Crawl().Timer3Timer();
+  Crawl().OnCrawlTimer();
   EXPECT_EQ(crawler->Navigations().size(), 1u);
   Box("cbNext")->click();
-  Crawl().Timer3Timer();  // now the timer takes the next address
+  Crawl().OnCrawlTimer();  // now the timer takes the next address
   EXPECT_EQ(crawler->Navigations().back(), "http://site.test/a");
 }
 
@@ -138,7 +138,7 @@ TEST_F(DeepCrawlTest, StopMakesCompletionsDoNothingAndStopsTheTimerUntilItIsTogg
   EXPECT_EQ(h.Find<QLabel>("lUrl")->text(), QString::fromUtf8("网址"));
   EXPECT_EQ(Memo("mOver"), Lines{});
   auto* timer = window->findChild<QTimer*>("Timer3");
-  Crawl().Timer3Timer();
+  Crawl().OnCrawlTimer();
   EXPECT_FALSE(timer->isActive());
   Box("cbStop")->click();
   EXPECT_FALSE(timer->isActive());
@@ -160,7 +160,7 @@ TEST_F(DeepCrawlTest, ClearEmptiesBothListsAndTheQueueFollowsHandEdits) {
   h.Find<QPlainTextEdit>("mUrl")->setPlainText("http://site.test/c\nhttp://site.test/b\n");
   EXPECT_EQ(Crawl().Lists().queue.Lines(), (Lines{"http://site.test/c", "http://site.test/b"}));
   Box("cbNext")->click();
-  Crawl().Timer3Timer();
+  Crawl().OnCrawlTimer();
   RunEvents();
   EXPECT_EQ(crawler->Navigations()[1], "http://site.test/c");
   EXPECT_EQ(Memo("mOver").front(), "http://site.test/c");
@@ -173,10 +173,10 @@ TEST_F(DeepCrawlTest, EmptyExcludeWordsComeBackAsVelmar) {
     emit edit->editingFinished();
     EXPECT_EQ(edit->text(), "velmar") << name;
   }
-  auto* k1 = h.Find<QLineEdit>("k1");
-  k1->clear();
-  emit k1->editingFinished();
-  EXPECT_EQ(k1->text(), "");
+  auto* include1 = h.Find<QLineEdit>("k1");
+  include1->clear();
+  emit include1->editingFinished();
+  EXPECT_EQ(include1->text(), "");
 }
 
 }  // namespace

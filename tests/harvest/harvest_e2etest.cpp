@@ -91,7 +91,7 @@ TEST_F(HarvestEndToEndTest, ACrawlVisitsEachPageOnceAndStopsWhenTheQueueRunsOut)
   // queue is the next one loaded, and the last.
   server_->RouteHtml("^/end$", "<html><body>end</body></html>");
   Find<QPlainTextEdit>("mUrl")->setPlainText(QString::fromStdString(server_->Address("/end")));
-  window_->Harvest().Crawl().Timer3Timer();
+  window_->Harvest().Crawl().OnCrawlTimer();
   ASSERT_TRUE(WaitUntil([&] { return visitedLines().size() >= 9; }, kLoadMs));
   std::vector<std::string> loaded = kServedCrawlSiteOrder;
   loaded.push_back("/end");

@@ -20,7 +20,7 @@ class HarvestEndToEndTest : public EndToEndWindowTest {
  protected:
   void SetUp() override {
     EndToEndWindowTest::SetUp();
-    window_ = std::make_unique<TFMain>(Setup());
+    window_ = std::make_unique<MainWindow>(Setup());
     window_->Harvest().SetFileDialogs(dialogs_);
     window_->show();
   }

@@ -60,7 +60,7 @@ class ResultPagesTest : public EndToEndWindowTest {
  protected:
   // The window is made by each test: some put layouts into the store first.
   void Open() {
-    window_ = std::make_unique<TFMain>(Setup());
+    window_ = std::make_unique<MainWindow>(Setup());
     window_->show();
     Tick("cbAll");
   }
@@ -286,7 +286,7 @@ TEST_F(ResultPagesTest, AnEngineThatCannotBeReachedSaysWhy) {
   const std::string refused = ClosedAddress().substr(std::string_view("http://").size());
   MainWindowSetup setup = Setup();
   setup.engines.SetHost(2, refused);
-  window_ = std::make_unique<TFMain>(std::move(setup));
+  window_ = std::make_unique<MainWindow>(std::move(setup));
   window_->show();
   for (int e = 1; e <= SearchEngineTable::kEngineCount; ++e) {
     Tick(("s" + std::to_string(e)).c_str(), e == 2);

@@ -56,7 +56,7 @@ class KeywordAutomationTest : public ::testing::Test {
       ticks.push_back(list->item(i)->checkState() == Qt::Checked);
     return ticks;
   }
-  void Tick() { section->tKeyWorkTimer(); }
+  void Tick() { section->OnKeywordTimer(); }
 
   ScratchDir dir;
   RecordingMessages messages;
@@ -124,7 +124,7 @@ TEST_F(KeywordAutomationTest, TypedWordListsReplaceTheEntriesUntickedAndSelectTi
   ASSERT_EQ(first->count(), 3);
   EXPECT_EQ(first->item(1)->text(), QString::fromUtf8("乙"));
   EXPECT_EQ(Ticks(first), (std::vector<bool>{false, false, false}));
-  // cbS1 is ticked already: untick and tick it again.
+  // "选择" is ticked already: untick and tick it again.
   Find<QCheckBox>("cbS1")->click();
   Find<QCheckBox>("cbS1")->click();
   EXPECT_EQ(Ticks(first), (std::vector<bool>{true, true, true}));

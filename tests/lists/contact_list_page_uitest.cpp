@@ -25,6 +25,11 @@
 namespace sarvex {
 namespace {
 
+// The list's columns as the user reads them: caption and width.
+constexpr std::pair<const char*, int> kColumnsAsShown[] = {
+    {"公司名称", 80}, {"联系人", 50},   {"电话", 80},     {"手机", 80},     {"传真", 70},
+    {"地址", 100},    {"邮政编码", 70}, {"电子邮件", 80}, {"公司主页", 80}, {"负责人", 50}};
+
 ContactRecord Row(const char* company, const char* phone = "0571-1234567",
                   const char* contact = "") {
   ContactRecord r;
@@ -72,13 +77,12 @@ TEST_F(ContactListPageTest, ControlsCaptionsColumnsAndMenu) {
   EXPECT_EQ(Find<QRadioButton>("suiRadioButton1")->text(), QString::fromUtf8("去除"));
   EXPECT_EQ(Find<QRadioButton>("suiRadioButton2")->text(), QString::fromUtf8("保留"));
 
-  const int widths[] = {80, 50, 80, 80, 70, 100, 70, 80, 80, 50};
   QTableView* view = View();
-  ASSERT_EQ(view->model()->columnCount(), 10);
-  for (int c = 0; c < 10; ++c) {
-    EXPECT_EQ(view->model()->headerData(c, Qt::Horizontal).toString(),
-              QString::fromUtf8(kContactColumnCaptions[static_cast<std::size_t>(c)].data()));
-    EXPECT_EQ(view->horizontalHeader()->sectionSize(c), widths[c]) << c;
+  ASSERT_EQ(view->model()->columnCount(), static_cast<int>(std::size(kColumnsAsShown)));
+  for (int c = 0; c < view->model()->columnCount(); ++c) {
+    const auto& [caption, width] = kColumnsAsShown[c];
+    EXPECT_EQ(view->model()->headerData(c, Qt::Horizontal).toString(), QString::fromUtf8(caption));
+    EXPECT_EQ(view->horizontalHeader()->sectionSize(c), width) << c;
   }
   EXPECT_EQ(view->selectionBehavior(), QAbstractItemView::SelectRows);
   EXPECT_EQ(view->selectionMode(), QAbstractItemView::SingleSelection);
@@ -166,10 +170,13 @@ TEST_F(ContactListPageTest, SelectionFollowsItsRowAndDoubleClickDeletesIt) {
   list.Append(Row("aaa"));  // lands before the selected row
   ASSERT_EQ(View()->selectionModel()->selectedRows().size(), 1);
   EXPECT_EQ(View()->selectionModel()->selectedRows().front().row(), 1);
-  page.LVUsersDblClick();
+  // A double click: the first click's press, then the second's.
+  const QPoint bbb = View()->visualRect(View()->model()->index(1, 0)).center();
+  QTest::mouseClick(View()->viewport(), Qt::LeftButton, {}, bbb);
+  QTest::mouseDClick(View()->viewport(), Qt::LeftButton, {}, bbb);
   EXPECT_EQ(Companies(), (std::vector<std::string>{"aaa", "ccc"}));
   View()->clearSelection();
-  page.N2Click();  // nothing selected: nothing deleted
+  page.DeleteSelectedRows();  // nothing selected: nothing deleted
   EXPECT_EQ(list.Size(), 2u);
   Select(1);
   Find<QMenu>("PopupMenu2")->findChild<QAction*>("N2")->trigger();
@@ -291,7 +298,9 @@ TEST_F(ContactListPageTest, ExportsReadTheCurrentColumnWidths) {
   const ContactTableLayout layout = page.TableLayout();
   ASSERT_EQ(layout.widths.size(), 10u);
   EXPECT_EQ(layout.widths[3], 26);
-  EXPECT_EQ(layout.captions, ContactColumnCaptionsGbk());
+  std::vector<std::string> captions;
+  for (const auto& column : kColumnsAsShown) captions.push_back(Gbk(column.first));
+  EXPECT_EQ(layout.captions, captions);
   EXPECT_FALSE(layout.fontName.empty());
 }
 

@@ -34,7 +34,7 @@ using Names = std::vector<std::string>;
 
 int Sign(int v) { return (v > 0) - (v < 0); }
 
-TEST(LVUsersCompare, BytesWithAsciiLettersFoldedToUpperCase) {
+TEST(CompareContactRows, BytesWithAsciiLettersFoldedToUpperCase) {
   struct Case {
     std::string a, b;
     int order;
@@ -46,10 +46,10 @@ TEST(LVUsersCompare, BytesWithAsciiLettersFoldedToUpperCase) {
       {"abc", Gbk("北"), -1},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(Sign(LVUsersCompare(Rec(c.a), Rec(c.b), 0)), c.order) << c.a << " " << c.b;
-    EXPECT_EQ(Sign(LVUsersCompare(Rec(c.b), Rec(c.a), 0)), -c.order) << c.a << " " << c.b;
+    EXPECT_EQ(Sign(CompareContactRows(Rec(c.a), Rec(c.b), 0)), c.order) << c.a << " " << c.b;
+    EXPECT_EQ(Sign(CompareContactRows(Rec(c.b), Rec(c.a), 0)), -c.order) << c.a << " " << c.b;
   }
-  EXPECT_LT(LVUsersCompare(Rec("z", "", "1"), Rec("a", "", "2"), 2), 0);
+  EXPECT_LT(CompareContactRows(Rec("z", "", "1"), Rec("a", "", "2"), 2), 0);
 }
 
 TEST(ContactList, AppendedRowsTakeTheirSortedPlace) {
@@ -86,7 +86,7 @@ TEST(ContactList, OrderIsTheStableSortOfTheRowsAsTheyCame) {
   }
   auto stableSort = [](std::vector<ContactRecord> rows, int column) {
     std::stable_sort(rows.begin(), rows.end(), [column](const auto& a, const auto& b) {
-      return LVUsersCompare(a, b, column) < 0;
+      return CompareContactRows(a, b, column) < 0;
     });
     return rows;
   };

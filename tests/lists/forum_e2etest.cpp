@@ -40,7 +40,7 @@ TEST(ForumEndToEndTest, PostReachesTheForumWithTheExactSubjectAndTable) {
   SettingsStore settings(dir / "settings.db");
   ASSERT_TRUE(settings.WriteSetting("Host", server.Host().toStdString(), "\\SOFTWARE\\Tolm\\BBS"));
   RecordingMessages messages;
-  TFBBS forum({&settings, &browsers, &messages, dir / "tmp", [] { return Gbk("关键字"); }});
+  ForumWindow forum({&settings, &browsers, &messages, dir / "tmp", [] { return Gbk("关键字"); }});
 
   ContactRecord a;
   a.Company = Gbk(" 甲公司 <b>&amp; ");

@@ -25,7 +25,7 @@ TEST(ForumPublishTest, ButtonOpensTheForumWindowModallyWithTheDeduplicatedList) 
   contacts.Append(row);
   auto* button = h.window->Harvest().ContactPage().findChild<QPushButton*>("suiButton12");
   ASSERT_NE(button, nullptr);
-  TFBBS& forum = h.window->Forum();
+  ForumWindow& forum = h.window->Forum();
   EXPECT_EQ(forum.windowTitle(), "bbs");
   bool modal = false;
   bool disabled = false;

@@ -34,7 +34,7 @@ class ForumWindowTest : public ::testing::Test {
  protected:
   ForumWindowTest() {
     std::filesystem::create_directories(dir / "tmp");
-    forum = std::make_unique<TFBBS>(ForumWindowServices{&settings, &browsers, &messages,
+    forum = std::make_unique<ForumWindow>(ForumWindowServices{&settings, &browsers, &messages,
                                                         dir / "tmp", [this] { return keyword; }});
   }
 
@@ -54,7 +54,7 @@ class ForumWindowTest : public ::testing::Test {
   FakeBrowserFactory browsers;
   RecordingMessages messages;
   std::string keyword = Gbk("公司");
-  std::unique_ptr<TFBBS> forum;
+  std::unique_ptr<ForumWindow> forum;
 };
 
 TEST_F(ForumWindowTest, WindowHasItsCaptionAndControls) {

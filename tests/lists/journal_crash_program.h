@@ -31,7 +31,7 @@ struct Program {
     setup.paths = {folder / "settings.db", folder / "data", folder / "tmp"};
     setup.browserFactory = &browsers;
     setup.messages = &messages;
-    window = std::make_unique<TFMain>(std::move(setup));
+    window = std::make_unique<MainWindow>(std::move(setup));
     window->show();
     QApplication::processEvents();
   }
@@ -43,7 +43,7 @@ struct Program {
 
   FakeBrowserFactory browsers;
   RecordingMessages messages;
-  std::unique_ptr<TFMain> window;
+  std::unique_ptr<MainWindow> window;
 };
 
 // Row `row` of the list with its source, as hexadecimal digits on one line.

@@ -95,7 +95,7 @@ TEST_F(TextListPageTest, LongAndEmptyLinesComeBackAsTheyWentIn) {
 TEST_F(TextListPageTest, FilterUsesTheWordsAsTypedAndTheRadioButtons) {
   page.SetLines({" abc ", "abc", "xyz", "ABC", "q"});
   Find<QLineEdit>("F2")->setText("q");
-  Click("BitBtn1");  // blank first word: nothing happens, whatever F2 holds
+  Click("BitBtn1");  // blank first word: nothing happens, whatever the second holds
   EXPECT_EQ(page.Lines().size(), 5u);
   Find<QLineEdit>("LabeledEdit1")->setText(" abc ");
   Click("BitBtn1");
@@ -140,7 +140,7 @@ TEST_F(TextListPageTest, LinesArrivingWhileAToolRunsAreKept) {
       [&] {
         if (pumps++ == 0) {
           page.AppendLine("new");
-          page.Button3Click();  // ignored while the filter runs
+          page.SortList();  // ignored while the filter runs
           EXPECT_TRUE(page.Memo()->isReadOnly());
         }
       },

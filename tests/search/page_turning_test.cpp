@@ -10,8 +10,8 @@ namespace {
 TEST(PlanPageTurnTest, RowsTakePartBySwitchOrSearchAll) {
   const SearchEngineTable table = SearchEngineTable::Default();
   PageTurnSwitchStates on{};
-  on[0] = true;   // s1
-  on[11] = true;  // s12: the deep-search browser
+  on[0] = true;   // switch 1
+  on[11] = true;  // switch 12: the deep-search browser
   EXPECT_EQ(PlanPageTurn(table, PageTurn::Previous, on, false),
             (std::vector<PageTurnStep>{{1, Gbk("<上一页")}, {12, Gbk("上一页")}}));
   EXPECT_TRUE(PlanPageTurn(table, PageTurn::Next, PageTurnSwitchStates{}, false).empty());

@@ -16,7 +16,7 @@ std::vector<int> Engines(const std::vector<EngineNavigation>& plan) {
 TEST(PlanEngineSearchTest, SwitchedOnEnginesOrEveryEngineForAll) {
   const SearchEngineTable table = SearchEngineTable::Default();
   EngineSwitchStates on{};
-  on[1] = true;  // s2 only
+  on[1] = true;  // switch 2 only
   EXPECT_EQ(Engines(PlanEngineSearch(table, "k", on, false)), std::vector<int>{2});
   EXPECT_EQ(Engines(PlanEngineSearch(table, "k", on, true)),
             (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));

@@ -25,7 +25,7 @@ class SearchEndToEndTest : public EndToEndWindowTest {
  protected:
   void SetUp() override {
     EndToEndWindowTest::SetUp();
-    window_ = std::make_unique<TFMain>(Setup());
+    window_ = std::make_unique<MainWindow>(Setup());
     window_->show();
   }
 
@@ -89,7 +89,7 @@ TEST_F(SearchEndToEndTest, NextClicksEveryNextLinkAndTheNextPageArrives) {
               "<p>结果</p>"
               "<div><a href=\"/s?wd=turn&pn=2\" onclick=\"hit('bottom')\">下一页</a></div>"
               "</body></html>")));
-  for (const char* name : {"s1", "s3"}) Find<QCheckBox>(name)->click();  // s2 alone
+  for (const char* name : {"s1", "s3"}) Find<QCheckBox>(name)->click();  // switch 2 alone
   Search("turn", "suiButton1");
   ASSERT_TRUE(WaitUntil([&] { return Loaded(2, "/s?wd=turn"); }, kLoadMs));
   server_->ClearRequests();
@@ -104,7 +104,7 @@ TEST_F(SearchEndToEndTest, NextClicksEveryNextLinkAndTheNextPageArrives) {
   server_->ClearRequests();
   Find<QPushButton>("up")->click();
   ASSERT_TRUE(WaitUntil([&] { return Loaded(2, "pn=1"); }, kLoadMs));
-  EXPECT_FALSE(window_->EngineBrowser(1)->Document());  // s1 off: never asked
+  EXPECT_FALSE(window_->EngineBrowser(1)->Document());  // switch 1 off: never asked
 }
 
 TEST_F(SearchEndToEndTest, SearchAllShowsHiddenEnginePagesAsTheyLoad) {

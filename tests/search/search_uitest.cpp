@@ -77,7 +77,7 @@ TEST_F(SearchTest, SearchNavigatesTheSwitchedOnEnginesToTheirAddresses) {
 
 TEST_F(SearchTest, SearchAllNavigatesEveryEngineAndHiddenPagesShowAsTheyLoad) {
   Open();
-  // s2 alone on; t5 hidden by switching s5 on and off
+  // switch 2 alone on; page 5 hidden by switching 5 on and off
   for (const char* name : {"s1", "s3", "s5", "s5"}) h.Find<QCheckBox>(name)->click();
   EXPECT_FALSE(h.EngineTabVisible(5));
   Type(QString::fromUtf8("有限公司"));

@@ -63,7 +63,7 @@ class EndToEndWindowTest : public ::testing::Test {
   static inline WebEngineBrowserFactory* browsers_ = nullptr;
   ScratchDir dir_;
   RecordingMessages messages_;
-  std::unique_ptr<TFMain> window_;
+  std::unique_ptr<MainWindow> window_;
 };
 
 }  // namespace sarvex::test

@@ -39,8 +39,8 @@ class MainWindowHarness {
 
   // Builds the window (its create step runs) and, unless told not to, shows it
   // (its show step runs).
-  TFMain& Open(bool show = true) {
-    window = std::make_unique<TFMain>(Setup());
+  MainWindow& Open(bool show = true) {
+    window = std::make_unique<MainWindow>(Setup());
     if (show) {
       window->show();
       QApplication::processEvents();
@@ -62,7 +62,7 @@ class MainWindowHarness {
 
   FakeBrowserFactory browsers;
   RecordingMessages messages;
-  std::unique_ptr<TFMain> window;
+  std::unique_ptr<MainWindow> window;
 };
 
 }  // namespace sarvex::test

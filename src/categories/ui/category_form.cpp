@@ -48,7 +48,7 @@ CategoryForm::CategoryForm(const CategoryFormFacts& facts, std::vector<CategoryS
     : QWidget(parent), facts_(facts), sites_(std::move(sites)), services_(std::move(services)) {
   // Closing a form frees it, once the event that closed it has returned.
   setAttribute(Qt::WA_DeleteOnClose);
-  setObjectName(QString::fromStdString(facts_.formClassName));
+  setObjectName(QString::fromStdString(facts_.formName));
   BuildForm();
 }
 
@@ -85,11 +85,11 @@ void CategoryForm::BuildForm() {
     Browser* browser = services_.browsers->Embed(page, QString("CppWebBrowser%1").arg(n)).browser;
     browser->SetTag(n);
     browser->onDocumentComplete = [this](Browser& b, const PageSnapshot&) {
-      CppWebBrowser1DocumentComplete(b);
+      OnSitePageCompleted(b);
     };
     if (facts_.statusTextShown) {
       browser->onStatusTextChange = [this](Browser& b, std::string_view text) {
-        CppWebBrowser1StatusTextChange(b, text);
+        ShowSiteStatus(b, text);
       };
     }
     browsers_.push_back(browser);
@@ -123,7 +123,7 @@ QWidget* CategoryForm::BuildCaptionStrip() {
     box->setProperty("Tag", n);
     box->setChecked(true);
     // A switch set from code runs its handler when its state changes, as a click does.
-    connect(box, &QCheckBox::toggled, this, [this, n] { suiCheckBox1Click(n); });
+    connect(box, &QCheckBox::toggled, this, [this, n] { OnSiteSwitchChanged(n); });
     switchLayout->addWidget(box);
     switches_[static_cast<std::size_t>(n - 1)] = box;
   }
@@ -134,10 +134,10 @@ QWidget* CategoryForm::BuildCaptionStrip() {
 
   if (facts_.pageTurning) {
     auto* previous = new PageTurnLabel(
-        FromGbk(PreviousPageLabelCaption()), [this] { PageTurnClick(PageTurn::Previous); }, strip);
+        FromGbk(PreviousPageLabelCaption()), [this] { TurnSitePages(PageTurn::Previous); }, strip);
     previous->setObjectName(QString::fromStdString(facts_.previousLabelName));
     auto* next = new PageTurnLabel(
-        FromGbk(NextPageLabelCaption()), [this] { PageTurnClick(PageTurn::Next); }, strip);
+        FromGbk(NextPageLabelCaption()), [this] { TurnSitePages(PageTurn::Next); }, strip);
     next->setObjectName(QString::fromStdString(facts_.nextLabelName));
     row->addWidget(previous);
     row->addWidget(next);
@@ -177,10 +177,10 @@ std::string CategoryForm::SiteAddress(int n, const std::string& keyword) const {
   return BuildSiteAddress(sites_[static_cast<std::size_t>(n - 1)], keyword);
 }
 
-void CategoryForm::FormShow() {
+void CategoryForm::RunShowStep() {
   if (shown_) return;
   shown_ = true;
-  Guarded("FormShow", [&] {
+  Guarded("category form show step", [&] {
     const std::string keyword = services_.keyword ? services_.keyword() : std::string();
     QPointer<CategoryForm> alive(this);
     for (int n = 1; n <= facts_.siteCount && alive; ++n) ShowSite(n, keyword);
@@ -199,8 +199,8 @@ void CategoryForm::ShowSite(int n, const std::string& keyword) {
   browser->SetSilent(true);
 }
 
-void CategoryForm::suiCheckBox1Click(int n) {
-  Guarded("suiCheckBox1Click", [&] {
+void CategoryForm::OnSiteSwitchChanged(int n) {
+  Guarded("OnSiteSwitchChanged", [&] {
     QCheckBox* box = Switch(n);
     if (!box) return;
     const bool on = box->isChecked();
@@ -209,21 +209,21 @@ void CategoryForm::suiCheckBox1Click(int n) {
   });
 }
 
-void CategoryForm::CppWebBrowser1DocumentComplete(Browser& browser) {
-  Guarded("CppWebBrowser1DocumentComplete", [&] {
+void CategoryForm::OnSitePageCompleted(Browser& browser) {
+  Guarded("OnSitePageCompleted", [&] {
     const int n = browser.Tag();
     if (SitePage(n)) SetPageTabVisible(pages_, n - 1, true);
   });
 }
 
-void CategoryForm::CppWebBrowser1StatusTextChange(Browser& browser, std::string_view text) {
-  Guarded("CppWebBrowser1StatusTextChange", [&] {
+void CategoryForm::ShowSiteStatus(Browser& browser, std::string_view text) {
+  Guarded("ShowSiteStatus", [&] {
     if (services_.showStatus) services_.showStatus(browser.Tag(), text);
   });
 }
 
-void CategoryForm::PageTurnClick(PageTurn turn) {
-  Guarded("PageTurnClick", [&] {
+void CategoryForm::TurnSitePages(PageTurn turn) {
+  Guarded("TurnSitePages", [&] {
     if (!facts_.pageTurning || !services_.clickLinkByText) return;
     // Clicking lets other events run; one of them may close this form.
     QPointer<CategoryForm> alive(this);
@@ -242,8 +242,8 @@ CategoryForm* CreateCategoryForm(int page, CategoryFormServices services,
                                  const std::string& siteHost) {
   const CategoryFormFacts* facts = CategoryFormAtPage(page);
   if (!facts) return nullptr;
-  if (facts->formClassName == "TFMy") return new TFMy(*facts, std::move(services));
-  std::vector<CategorySite> sites = CategorySiteTable(facts->formClassName);
+  if (facts->userEngines) return new UserEnginesForm(*facts, std::move(services));
+  std::vector<CategorySite> sites = CategorySiteTable(facts->formName);
   if (!siteHost.empty()) sites = WithSiteHost(std::move(sites), siteHost);
   return new CategoryForm(*facts, std::move(sites), std::move(services));
 }

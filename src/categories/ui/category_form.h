@@ -1,13 +1,13 @@
 #pragma once
 // One category form: a row of site switches above a page per site, each page
-// filled by the site's browser. All thirteen forms ("TFMp3" .. "TFMy") are this
-// class, told apart by their facts and site table; "TFMy" adds its slot editing
-// (user_engines_form.h).
+// filled by the site's browser. All thirteen forms are this class, told apart by
+// their facts and site table; the form of the user's own engines adds its slot
+// editing (user_engines_form.h).
 //
-// Site n (1..N) is switch suiCheckBox<n>, page suiTabSheet<n> and browser
-// CppWebBrowser<n> with Tag n. The switches are kept in the settings store under
-// the form's key; the form searches the main keyword box's text when it is shown,
-// if it was made to, and only then turns its pages.
+// Site n (1..N) has switch n, page n and the browser of Tag n. The switches are
+// kept in the settings store under the form's key; the form searches the main
+// keyword box's text when it is shown, if it was made to, and only then turns
+// its pages.
 
 #include <QWidget>
 #include <array>
@@ -34,15 +34,16 @@ class SettingsStore;
 struct CategoryFormServices {
   SettingsStore* settings = nullptr;
   BrowserFactory* browsers = nullptr;
-  std::function<std::string()> keyword;                              // theKey's text, GBK
-  std::function<void(int panel, std::string_view text)> showStatus;  // StatusBar1
+  std::function<std::string()> keyword;                              // the keyword box's text, GBK
+  std::function<void(int panel, std::string_view text)> showStatus;  // in the status bar
   std::function<void(Browser*, std::string_view text)> clickLinkByText;
 };
 
 class CategoryForm : public QWidget {
   Q_OBJECT
  public:
-  // `sites`: the form's site table, row n being site n (TFMy passes none).
+  // `sites`: the form's site table, row n being site n (the form of the user's
+  // own engines passes none).
   CategoryForm(const CategoryFormFacts& facts, std::vector<CategorySite> sites,
                CategoryFormServices services, QWidget* parent = nullptr);
   ~CategoryForm() override;
@@ -65,14 +66,14 @@ class CategoryForm : public QWidget {
   // The show step: switches and tabs from the store, then, when the form searches
   // on show, each site taking part navigated; every browser made silent. Runs
   // once per form.
-  void FormShow();
+  void RunShowStep();
   // Shared by every switch: stores its state and shows or hides its site's tab.
-  void suiCheckBox1Click(int n);
+  void OnSiteSwitchChanged(int n);
   // A page of a site finished loading: its tab shows.
-  void CppWebBrowser1DocumentComplete(Browser& browser);
-  void CppWebBrowser1StatusTextChange(Browser& browser, std::string_view text);
+  void OnSitePageCompleted(Browser& browser);
+  void ShowSiteStatus(Browser& browser, std::string_view text);
   // "上页" and "下页": every site taking part by the switch values stored now.
-  void PageTurnClick(PageTurn turn);
+  void TurnSitePages(PageTurn turn);
 
  protected:
   // Slot forms set the first part of the show step for site n here.
@@ -95,14 +96,17 @@ class CategoryForm : public QWidget {
   bool allSites_ = false;
   bool searchOnShow_ = false;
   bool shown_ = false;
+  // The controls and the objectName each carries. The form, its page control
+  // and its page-turning labels are named by its facts, its panel "suiPanel1";
+  // those of site n:
   QTabWidget* pages_ = nullptr;
-  std::vector<QCheckBox*> switches_;
-  std::vector<QWidget*> sitePages_;
-  std::vector<Browser*> browsers_;
+  std::vector<QCheckBox*> switches_;  // "suiCheckBox<n>"
+  std::vector<QWidget*> sitePages_;   // "suiTabSheet<n>"
+  std::vector<Browser*> browsers_;    // views "CppWebBrowser<n>"
 };
 
 // A fresh form of page k (1..13) of the main window's lower page control, with
-// the site table of its class (TFMy: its slots); nullptr for another k.
+// its site table (the user's own engines: their slots); nullptr for another k.
 // `siteHost`, when not empty, replaces the host of every fixed site (tests point
 // the sites at a local server).
 CategoryForm* CreateCategoryForm(int page, CategoryFormServices services,

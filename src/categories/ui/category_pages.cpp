@@ -26,14 +26,14 @@ void CategoryPages::LowerPageChanged(int index) {
   QWidget* shown = host_.lowerPages->widget(index);
   for (int page = kFirstCategoryPage; page <= kLastCategoryPage; ++page) {
     if (shown && host_.hostPage && host_.hostPage(page) == shown) {
-      suiTabSheetShow(page);
+      OnCategoryPageShown(page);
       return;
     }
   }
 }
 
-void CategoryPages::suiTabSheetShow(int page) {
-  Guarded("suiTabSheetShow", [&] {
+void CategoryPages::OnCategoryPageShown(int page) {
+  Guarded("OnCategoryPageShown", [&] {
     if (page == kMp3Page && host_.showPageButtons) host_.showPageButtons();
     OpenCategoryForm(page, false, false);
   });
@@ -65,7 +65,7 @@ void CategoryPages::EmbedCategoryForm(CategoryForm* form, QWidget* hostPage) {
   layout->addWidget(form);
   current_ = form;
   form->show();
-  form->FormShow();
+  form->RunShowStep();
 }
 
 }  // namespace sarvex

@@ -18,9 +18,9 @@ class CategoryPages : public QObject {
   Q_OBJECT
  public:
   struct Host {
-    QTabWidget* lowerPages = nullptr;       // suiPageControl2
-    std::function<QWidget*(int)> hostPage;  // suiTabSheet15 .. suiTabSheet27 for 1..13
-    std::function<void()> showPageButtons;  // shows "上一页" and "下一页" (up, ne)
+    QTabWidget* lowerPages = nullptr;
+    std::function<QWidget*(int)> hostPage;  // the page of category 1..13
+    std::function<void()> showPageButtons;  // shows "上一页" and "下一页"
   };
 
   CategoryPages(Host host, CategoryFormServices services, QObject* parent = nullptr);
@@ -38,8 +38,9 @@ class CategoryPages : public QObject {
   // the sites' own hosts.
   void SetSiteHost(std::string host) { siteHost_ = std::move(host); }
 
-  // suiTabSheet15Show .. suiTabSheet27Show: category page k became the shown page.
-  void suiTabSheetShow(int page);
+  // Category page k became the shown page: a blank form of it, and on the mp3
+  // page the page-turning buttons.
+  void OnCategoryPageShown(int page);
 
  private:
   void LowerPageChanged(int index);

@@ -17,7 +17,8 @@ constexpr int kSlotStripHeight = 41;
 
 }  // namespace
 
-TFMy::TFMy(const CategoryFormFacts& facts, CategoryFormServices services, QWidget* parent)
+UserEnginesForm::UserEnginesForm(const CategoryFormFacts& facts, CategoryFormServices services,
+                                 QWidget* parent)
     : CategoryForm(facts, {}, std::move(services), parent) {
   for (int n = 1; n <= kCustomEngineCount && n <= SiteCount(); ++n) {
     auto* layout = qobject_cast<QBoxLayout*>(SitePage(n)->layout());
@@ -26,7 +27,7 @@ TFMy::TFMy(const CategoryFormFacts& facts, CategoryFormServices services, QWidge
   }
 }
 
-QString TFMy::SaveButtonName(int n) {
+QString UserEnginesForm::SaveButtonName(int n) {
   switch (n) {
     case 1:
       return "suiButton3";
@@ -39,7 +40,7 @@ QString TFMy::SaveButtonName(int n) {
   }
 }
 
-QWidget* TFMy::BuildSlotStrip(int n) {
+QWidget* UserEnginesForm::BuildSlotStrip(int n) {
   auto* strip = new QWidget;
   strip->setFixedHeight(kSlotStripHeight);
   auto* row = new QHBoxLayout(strip);
@@ -68,7 +69,7 @@ QWidget* TFMy::BuildSlotStrip(int n) {
   return strip;
 }
 
-void TFMy::ShowSiteSlot(int n) {
+void UserEnginesForm::ShowSiteSlot(int n) {
   if (n < 1 || n > kCustomEngineCount) return;
   const CustomEngine engine = ReadCustomEngine(*Services().settings, n);
   slots_[static_cast<std::size_t>(n - 1)] = engine;
@@ -79,13 +80,13 @@ void TFMy::ShowSiteSlot(int n) {
   c.utf8->setChecked(engine.utf8);
 }
 
-std::string TFMy::SiteAddress(int n, const std::string& keyword) const {
+std::string UserEnginesForm::SiteAddress(int n, const std::string& keyword) const {
   if (n < 1 || n > kCustomEngineCount) return {};
   return CustomEngineAddress(slots_[static_cast<std::size_t>(n - 1)], keyword);
 }
 
-void TFMy::SaveSlot(int n) {
-  Guarded("suiButton3Click", [&] {
+void UserEnginesForm::SaveSlot(int n) {
+  Guarded("SaveSlot", [&] {
     if (n < 1 || n > kCustomEngineCount) return;
     const SlotControls& c = controls_[static_cast<std::size_t>(n - 1)];
     SaveCustomEngine(*Services().settings, n,
@@ -93,14 +94,14 @@ void TFMy::SaveSlot(int n) {
   });
 }
 
-void TFMy::s11DblClick(QLineEdit* edit) {
+void UserEnginesForm::SelectWholePrefix(QLineEdit* edit) {
   if (edit) edit->selectAll();
 }
 
-bool TFMy::eventFilter(QObject* watched, QEvent* event) {
+bool UserEnginesForm::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::MouseButtonDblClick) {
     if (auto* edit = qobject_cast<QLineEdit*>(watched)) {
-      s11DblClick(edit);
+      SelectWholePrefix(edit);
       return true;
     }
   }

@@ -1,7 +1,7 @@
 #pragma once
-// The "自定义" form TFMy: a category form whose eight sites are the user's own
-// engines. Each site page carries, above its browser, the slot's name (s<n>),
-// address prefix (s<nn>), "是否UTF8" switch (c<n>) and a save button.
+// The "自定义" form: a category form whose eight sites are the user's own
+// engines. Each site page carries, above its browser, the slot's name, address
+// prefix, "是否UTF8" switch and a save button.
 
 #include <array>
 #include <string>
@@ -14,19 +14,19 @@ class QPushButton;
 
 namespace sarvex {
 
-class TFMy : public CategoryForm {
+class UserEnginesForm : public CategoryForm {
   Q_OBJECT
  public:
-  TFMy(const CategoryFormFacts& facts, CategoryFormServices services, QWidget* parent = nullptr);
+  UserEnginesForm(const CategoryFormFacts& facts, CategoryFormServices services,
+                  QWidget* parent = nullptr);
 
-  // Save button of page n: writes the slot as it stands on the page. The buttons
-  // are suiButton3 (page 1), suiButton1 (page 2), suiButton2 (page 3) and
-  // suiButton4 .. suiButton8 (pages 4 .. 8).
+  // Save button of page n: writes the slot as it stands on the page.
   void SaveSlot(int n);
+  // The objectName of page n's save button.
   static QString SaveButtonName(int n);
 
   // A double click in a prefix edit selects its whole text.
-  void s11DblClick(QLineEdit* edit);
+  void SelectWholePrefix(QLineEdit* edit);
 
  protected:
   void ShowSiteSlot(int n) override;
@@ -34,10 +34,11 @@ class TFMy : public CategoryForm {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // Page n's controls and the objectName each carries.
   struct SlotControls {
-    QLineEdit* name = nullptr;
-    QLineEdit* prefix = nullptr;
-    QCheckBox* utf8 = nullptr;
+    QLineEdit* name = nullptr;    // "s<n>"
+    QLineEdit* prefix = nullptr;  // "s<n><n>"
+    QCheckBox* utf8 = nullptr;    // "c<n>"
   };
   QWidget* BuildSlotStrip(int n);
 

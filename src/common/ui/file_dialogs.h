@@ -1,5 +1,5 @@
 #pragma once
-// The main window's two file dialogs, OpenDialog1 and SaveDialog1: no file-type
+// The main window's two file dialogs, one to open and one to save: no file-type
 // filter, no default extension. The save dialog keeps the last name it was given
 // or chose, so the next save proposes it (the contact exports preset it, the text
 // list's save does not). Window tests put a scripted service in their place.
@@ -22,14 +22,14 @@ class FileDialogs {
  public:
   virtual ~FileDialogs() = default;
 
-  // OpenDialog1: the chosen file, or nothing when cancelled.
+  // The open dialog: the chosen file, or nothing when cancelled.
   virtual std::optional<std::filesystem::path> Open() = 0;
 
-  // SaveDialog1's file name, proposed by the next Save.
+  // The save dialog's file name, proposed by the next Save.
   void SetSaveFileName(std::filesystem::path name) { saveFileName_ = std::move(name); }
   const std::filesystem::path& SaveFileName() const { return saveFileName_; }
 
-  // SaveDialog1: the chosen file (kept as the next proposal), or nothing; with
+  // The save dialog: the chosen file (kept as the next proposal), or nothing; with
   // `option`, its check box too.
   std::optional<std::filesystem::path> Save(SaveDialogOption* option = nullptr) {
     std::optional<std::filesystem::path> chosen = AskSavePath(saveFileName_, option);

@@ -1,7 +1,8 @@
 #pragma once
-// The status bar "StatusBar1": fifteen text panels of fixed widths, laid side by
-// side from the left; panels that do not fit the window are cut off at its right
-// edge rather than widening it.
+// The status bar (objectName "StatusBar1", panel n "StatusBar1Panel<n>"):
+// fifteen text panels of fixed widths, laid side by side from the left; panels
+// that do not fit the window are cut off at its right edge rather than widening
+// it.
 
 #include <QStatusBar>
 #include <array>

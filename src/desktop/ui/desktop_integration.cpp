@@ -47,7 +47,7 @@ DesktopIntegration::DesktopIntegration(QWidget* window, QCheckBox* autoRun,
     : QObject(parent), window_(window), autoRun_(autoRun), setup_(std::move(setup)) {
   if (autoRun_) {
     // Set from code or by the user, every change of state runs the handler.
-    connect(autoRun_, &QCheckBox::toggled, this, &DesktopIntegration::cbAutoRunClick);
+    connect(autoRun_, &QCheckBox::toggled, this, &DesktopIntegration::OnAutoRunToggled);
   }
   if (setup_.trayAvailable) BuildTray();
 }
@@ -63,7 +63,7 @@ void DesktopIntegration::BuildTray() {
   menu_->setObjectName("PopupMenu1");
   QAction* close = menu_->addAction(QString::fromUtf8("关闭"));
   close->setObjectName("N1");
-  connect(close, &QAction::triggered, this, &DesktopIntegration::N1Click);
+  connect(close, &QAction::triggered, this, &DesktopIntegration::QuitFromTray);
 
   tray_ = new QSystemTrayIcon(window_->windowIcon(), this);
   tray_->setObjectName("TrayIcon1");
@@ -88,15 +88,15 @@ bool DesktopIntegration::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void DesktopIntegration::Restore() {
-  Guarded("TrayIcon1DblClick", [&] {
+  Guarded("restore from tray", [&] {
     window_->showNormal();
     window_->raise();
     window_->activateWindow();
   });
 }
 
-void DesktopIntegration::N1Click() {
-  Guarded("N1Click", [&] {
+void DesktopIntegration::QuitFromTray() {
+  Guarded("QuitFromTray", [&] {
     if (setup_.quit) {
       setup_.quit();
     } else {
@@ -122,8 +122,8 @@ std::string DesktopIntegration::IconPath() {
   return written ? PathText(setup_.iconFile) : std::string();
 }
 
-void DesktopIntegration::cbAutoRunClick() {
-  Guarded("cbAutoRunClick", [&] {
+void DesktopIntegration::OnAutoRunToggled() {
+  Guarded("OnAutoRunToggled", [&] {
     if (autoRun_->isChecked()) {
       setup_.settings->WriteSetting(kAutoRunValueName, Utf8ToGbk(setup_.executablePath),
                                     kAutoRunKey);
@@ -135,8 +135,8 @@ void DesktopIntegration::cbAutoRunClick() {
   });
 }
 
-void DesktopIntegration::FormShow() {
-  Guarded("FormShow: auto-start", [&] {
+void DesktopIntegration::OnWindowShown() {
+  Guarded("show step: auto-start", [&] {
     if (!autoRun_) return;
     autoRun_->setChecked(!setup_.settings->ReadSetting(kAutoRunValueName, kAutoRunKey).empty());
   });

@@ -1,9 +1,9 @@
 #pragma once
-// The program on the Linux desktop: "开机后自动启动" (cbAutoRun) keeps an XDG
-// autostart entry, every start puts a shortcut on the user's desktop, and an
-// icon in the system tray (TrayIcon1, tip "Tolm") hides the window while it is
-// minimised, brings it back on a double click and ends the program from its
-// menu (PopupMenu1, N1 "关闭") at once, without the close step.
+// The program on the Linux desktop: "开机后自动启动" keeps an XDG autostart
+// entry, every start puts a shortcut on the user's desktop, and an icon in the
+// system tray (tip "Tolm") hides the window while it is minimised, brings it
+// back on a double click and ends the program from its menu ("关闭") at once,
+// without the close step.
 
 #include <QObject>
 #include <filesystem>
@@ -35,19 +35,19 @@ struct DesktopIntegrationSetup {
 class DesktopIntegration : public QObject {
   Q_OBJECT
  public:
-  // `window` is the main window, `autoRun` its cbAutoRun.
+  // `window` is the main window, `autoRun` its "开机后自动启动".
   DesktopIntegration(QWidget* window, QCheckBox* autoRun, DesktopIntegrationSetup setup,
                      QObject* parent = nullptr);
   ~DesktopIntegration() override;
 
-  // The show step's part: cbAutoRun from the stored value (its handler runs when
-  // that changes it, so the entry follows a moved executable), then the desktop
-  // shortcut.
-  void FormShow();
+  // The show step's part: "开机后自动启动" from the stored value (its handler runs
+  // when that changes it, so the entry follows a moved executable), then the
+  // desktop shortcut.
+  void OnWindowShown();
 
   // Handlers.
-  void cbAutoRunClick();
-  void N1Click();
+  void OnAutoRunToggled();
+  void QuitFromTray();  // "关闭"
   void CreateDesktopShortcut();
 
   QSystemTrayIcon* TrayIcon() const { return tray_; }  // nullptr without a tray
@@ -65,8 +65,9 @@ class DesktopIntegration : public QObject {
   QWidget* window_;
   QCheckBox* autoRun_;
   DesktopIntegrationSetup setup_;
-  QSystemTrayIcon* tray_ = nullptr;
-  QMenu* menu_ = nullptr;
+  // The tray's parts and the objectName each carries.
+  QSystemTrayIcon* tray_ = nullptr;  // "TrayIcon1"
+  QMenu* menu_ = nullptr;            // "PopupMenu1", its one item "N1"
 };
 
 // The desktop folder Qt knows for the user, or empty when the user has none

@@ -111,12 +111,12 @@ class DeepCrawlPage::MemoMirror : public CrawlLineListener {
   bool takingEdits_ = false;
 };
 
-DeepCrawlPage::DeepCrawlPage(QWidget* page, EmbeddedBrowser browser, QTimer* timer3,
+DeepCrawlPage::DeepCrawlPage(QWidget* page, EmbeddedBrowser browser, QTimer* crawlTimer,
                              OptionsSource options, PageFiles& files, SinkForPage sinkFor)
     : QWidget(page),
       browser_(*browser.browser),
       browserAlive_(browser.view),
-      timer3_(timer3),
+      crawlTimer_(crawlTimer),
       options_(std::move(options)),
       files_(files),
       sinkFor_(std::move(sinkFor)) {
@@ -131,33 +131,33 @@ DeepCrawlPage::DeepCrawlPage(QWidget* page, EmbeddedBrowser browser, QTimer* tim
 
   auto* lists = new QTabWidget(page);
   lists->setObjectName("crawlLists");
-  mUrl_ = new QPlainTextEdit(lists);
-  mUrl_->setObjectName("mUrl");
-  mOver_ = new QPlainTextEdit(lists);
-  mOver_->setObjectName("mOver");
-  for (QPlainTextEdit* memo : {mUrl_, mOver_}) {
+  queueMemo_ = new QPlainTextEdit(lists);
+  queueMemo_->setObjectName("mUrl");
+  visitedMemo_ = new QPlainTextEdit(lists);
+  visitedMemo_->setObjectName("mOver");
+  for (QPlainTextEdit* memo : {queueMemo_, visitedMemo_}) {
     memo->setLineWrapMode(QPlainTextEdit::NoWrap);
     memo->setUndoRedoEnabled(false);
   }
-  lists->addTab(mUrl_, QString::fromUtf8("提取连接"));
-  lists->addTab(mOver_, QString::fromUtf8("已处理"));
+  lists->addTab(queueMemo_, QString::fromUtf8("提取连接"));
+  lists->addTab(visitedMemo_, QString::fromUtf8("已处理"));
   lists->setMaximumHeight(160);
   pageLayout->addWidget(lists);
   pageLayout->setStretchFactor(browser.view, 1);
 
-  queueMirror_ = std::make_unique<MemoMirror>(mUrl_, lists_.queue);
-  visitedMirror_ = std::make_unique<MemoMirror>(mOver_, lists_.visited);
+  queueMirror_ = std::make_unique<MemoMirror>(queueMemo_, lists_.queue);
+  visitedMirror_ = std::make_unique<MemoMirror>(visitedMemo_, lists_.visited);
 
   browser_.onDocumentComplete = [this](Browser& sender, const PageSnapshot& snapshot) {
-    CppWebBrowser1DocumentComplete(sender, snapshot);
+    OnPageCompleted(sender, snapshot);
   };
-  if (!timer3_) {
-    timer3_ = new QTimer(this);
-    timer3_->setObjectName("Timer3");
-    timer3_->setInterval(30000);
-    timer3_->start();
+  if (!crawlTimer_) {
+    crawlTimer_ = new QTimer(this);
+    crawlTimer_->setObjectName("Timer3");
+    crawlTimer_->setInterval(30000);
+    crawlTimer_->start();
   }
-  connect(timer3_, &QTimer::timeout, this, &DeepCrawlPage::Timer3Timer);
+  connect(crawlTimer_, &QTimer::timeout, this, &DeepCrawlPage::OnCrawlTimer);
 }
 
 DeepCrawlPage::~DeepCrawlPage() {
@@ -170,106 +170,109 @@ QWidget* DeepCrawlPage::BuildControls() {
   panel->setObjectName("crawlControls");
   auto* grid = new QGridLayout(panel);
   const CrawlFilters defaults;
-  eUrl_ = Edit(panel, "eUrl", kDefaultStartAddress);
+  startAddress_ = Edit(panel, "eUrl", kDefaultStartAddress);
   auto* find = new QPushButton(QString::fromUtf8("查找"), panel);
   find->setObjectName("suiButton6");
-  cbNext_ = Check(panel, "cbNext", "自动提取下一个连接", true);
-  cbTime_ = Check(panel, "cbTime", "开启定时提取", true);
-  cbStop_ = Check(panel, "cbStop", "停止处理", false);
+  followNextLink_ = Check(panel, "cbNext", "自动提取下一个连接", true);
+  timedCrawl_ = Check(panel, "cbTime", "开启定时提取", true);
+  stopCrawl_ = Check(panel, "cbStop", "停止处理", false);
   auto* clear = new QPushButton(QString::fromUtf8("清空"), panel);
   clear->setObjectName("Button8");
-  k1_ = Edit(panel, "k1", defaults.include1);
-  k2_ = Edit(panel, "k2", defaults.include2);
-  k3_ = Edit(panel, "k3", defaults.exclude1);
-  k4_ = Edit(panel, "k4", defaults.exclude2);
-  suiEdit4_ = Edit(panel, "suiEdit4", "");
-  lUrl_ = MakeLabel(panel, "网址");
-  lUrl_->setObjectName("lUrl");
-  lUrl_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  include1_ = Edit(panel, "k1", defaults.include1);
+  include2_ = Edit(panel, "k2", defaults.include2);
+  exclude1_ = Edit(panel, "k3", defaults.exclude1);
+  exclude2_ = Edit(panel, "k4", defaults.exclude2);
+  linkText_ = Edit(panel, "suiEdit4", "");
+  currentAddress_ = MakeLabel(panel, "网址");
+  currentAddress_->setObjectName("lUrl");
+  currentAddress_->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
   grid->addWidget(MakeLabel(panel, "网址:"), 0, 0);
-  grid->addWidget(eUrl_, 0, 1, 1, 5);
+  grid->addWidget(startAddress_, 0, 1, 1, 5);
   grid->addWidget(find, 0, 6);
-  grid->addWidget(cbNext_, 1, 0, 1, 2);
-  grid->addWidget(cbTime_, 1, 2, 1, 2);
-  grid->addWidget(cbStop_, 1, 4);
+  grid->addWidget(followNextLink_, 1, 0, 1, 2);
+  grid->addWidget(timedCrawl_, 1, 2, 1, 2);
+  grid->addWidget(stopCrawl_, 1, 4);
   grid->addWidget(clear, 1, 6);
   grid->addWidget(MakeLabel(panel, "含有的字串"), 2, 0);
-  grid->addWidget(k1_, 2, 1);
-  grid->addWidget(k2_, 2, 2);
+  grid->addWidget(include1_, 2, 1);
+  grid->addWidget(include2_, 2, 2);
   grid->addWidget(MakeLabel(panel, "不含有的字串"), 2, 3);
-  grid->addWidget(k3_, 2, 4);
-  grid->addWidget(k4_, 2, 5);
+  grid->addWidget(exclude1_, 2, 4);
+  grid->addWidget(exclude2_, 2, 5);
   grid->addWidget(MakeLabel(panel, "连接文字"), 3, 0);
-  grid->addWidget(suiEdit4_, 3, 1);
-  grid->addWidget(lUrl_, 3, 2, 1, 5);
+  grid->addWidget(linkText_, 3, 1);
+  grid->addWidget(currentAddress_, 3, 2, 1, 5);
 
-  connect(find, &QPushButton::clicked, this, &DeepCrawlPage::suiButton6Click);
-  connect(clear, &QPushButton::clicked, this, &DeepCrawlPage::Button8Click);
-  connect(cbTime_, &QCheckBox::clicked, this, &DeepCrawlPage::cbTimeClick);
-  connect(k3_, &QLineEdit::editingFinished, this, &DeepCrawlPage::k3Exit);
-  connect(k4_, &QLineEdit::editingFinished, this, &DeepCrawlPage::k4Exit);
+  connect(find, &QPushButton::clicked, this, &DeepCrawlPage::CrawlFromStartAddress);
+  connect(clear, &QPushButton::clicked, this, &DeepCrawlPage::ClearCrawlLists);
+  connect(timedCrawl_, &QCheckBox::clicked, this, &DeepCrawlPage::OnTimedCrawlToggled);
+  connect(exclude1_, &QLineEdit::editingFinished, this,
+          &DeepCrawlPage::RestoreFirstExclusionIfEmpty);
+  connect(exclude2_, &QLineEdit::editingFinished, this,
+          &DeepCrawlPage::RestoreSecondExclusionIfEmpty);
   return panel;
 }
 
 CrawlFilters DeepCrawlPage::Filters() const {
   CrawlFilters filters;
-  filters.include1 = ToGbk(k1_->text());
-  filters.include2 = ToGbk(k2_->text());
-  filters.exclude1 = ToGbk(k3_->text());
-  filters.exclude2 = ToGbk(k4_->text());
-  filters.linkText = ToGbk(suiEdit4_->text());
+  filters.include1 = ToGbk(include1_->text());
+  filters.include2 = ToGbk(include2_->text());
+  filters.exclude1 = ToGbk(exclude1_->text());
+  filters.exclude2 = ToGbk(exclude2_->text());
+  filters.linkText = ToGbk(linkText_->text());
   return filters;
 }
 
-void DeepCrawlPage::suiButton6Click() {
-  Guarded("suiButton6Click", [&] { browser_.Navigate(ToGbk(eUrl_->text())); });
+void DeepCrawlPage::CrawlFromStartAddress() {
+  Guarded("CrawlFromStartAddress", [&] { browser_.Navigate(ToGbk(startAddress_->text())); });
 }
 
-void DeepCrawlPage::CppWebBrowser1DocumentComplete(Browser& sender, const PageSnapshot& page) {
-  Guarded("CppWebBrowser1DocumentComplete", [&] {
-    if (cbStop_->isChecked()) return;
-    lUrl_->setText(FromGbk(page.address));
+void DeepCrawlPage::OnPageCompleted(Browser& sender, const PageSnapshot& page) {
+  Guarded("crawl page completed", [&] {
+    if (stopCrawl_->isChecked()) return;
+    currentAddress_->setText(FromGbk(page.address));
     // The page stays as it is for the whole call, whatever events run inside.
     const std::unique_ptr<HarvestSink> sink = sinkFor_(page);
     const std::optional<std::string> next =
-        CrawlStep(page, options_(), Filters(), cbNext_->isChecked(), files_, *sink, lists_);
+        CrawlStep(page, options_(), Filters(), followNextLink_->isChecked(), files_, *sink, lists_);
     if (next) sender.Navigate(*next);
   });
 }
 
-void DeepCrawlPage::Timer3Timer() {
-  Guarded("Timer3Timer", [&] {
-    timer3_->stop();
-    const CrawlTick tick = CrawlTimerTick(cbStop_->isChecked(), cbNext_->isChecked(), lists_);
+void DeepCrawlPage::OnCrawlTimer() {
+  Guarded("OnCrawlTimer", [&] {
+    crawlTimer_->stop();
+    const CrawlTick tick =
+        CrawlTimerTick(stopCrawl_->isChecked(), followNextLink_->isChecked(), lists_);
     if (tick.navigateTo) browser_.Navigate(*tick.navigateTo);
-    if (tick.keepRunning) timer3_->start();
+    if (tick.keepRunning) crawlTimer_->start();
   });
 }
 
-void DeepCrawlPage::cbTimeClick() {
-  Guarded("cbTimeClick", [&] {
-    if (cbTime_->isChecked()) {
-      timer3_->start();
+void DeepCrawlPage::OnTimedCrawlToggled() {
+  Guarded("OnTimedCrawlToggled", [&] {
+    if (timedCrawl_->isChecked()) {
+      crawlTimer_->start();
     } else {
-      timer3_->stop();
+      crawlTimer_->stop();
     }
   });
 }
 
-void DeepCrawlPage::Button8Click() {
-  Guarded("Button8Click", [&] {
+void DeepCrawlPage::ClearCrawlLists() {
+  Guarded("ClearCrawlLists", [&] {
     lists_.queue.Clear();
     lists_.visited.Clear();
   });
 }
 
-void DeepCrawlPage::k3Exit() {
-  Guarded("k3Exit", [&] { RestoreWhenEmpty(k3_); });
+void DeepCrawlPage::RestoreFirstExclusionIfEmpty() {
+  Guarded("RestoreFirstExclusionIfEmpty", [&] { RestoreWhenEmpty(exclude1_); });
 }
 
-void DeepCrawlPage::k4Exit() {
-  Guarded("k4Exit", [&] { RestoreWhenEmpty(k4_); });
+void DeepCrawlPage::RestoreSecondExclusionIfEmpty() {
+  Guarded("RestoreSecondExclusionIfEmpty", [&] { RestoreWhenEmpty(exclude2_); });
 }
 
 }  // namespace sarvex

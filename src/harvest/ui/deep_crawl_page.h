@@ -1,8 +1,8 @@
 #pragma once
 // The deep search page "Kaldrin": the crawl's controls (start address, "查找",
-// automatic advance, the 30-second timer Timer3, stop, clear, the four link words
-// and the link-text word) above the crawl browser CppWebBrowser1, with the queue
-// mUrl ("提取连接") and the visited list mOver ("已处理") below it. Both memos
+// automatic advance, the 30-second crawl timer, stop, clear, the four link words
+// and the link-text word) above the crawl browser, with the queue ("提取连接")
+// and the visited list ("已处理") below it. Both memos
 // show the crawl's lists as they change, and edits made in them by hand are the
 // lists' new contents.
 
@@ -33,22 +33,24 @@ class DeepCrawlPage : public QWidget {
   // Where what a crawled page yields goes: one sink per page, which knows the page.
   using SinkForPage = std::function<std::unique_ptr<HarvestSink>(const PageSnapshot& page)>;
 
-  // Fills `page` around the browser it holds. `timer3` is the window's crawl
-  // timer, running from start.
-  DeepCrawlPage(QWidget* page, EmbeddedBrowser browser, QTimer* timer3, OptionsSource options,
+  // Fills `page` around the browser it holds. `crawlTimer` is the window's,
+  // running from start.
+  DeepCrawlPage(QWidget* page, EmbeddedBrowser browser, QTimer* crawlTimer, OptionsSource options,
                 PageFiles& files, SinkForPage sinkFor);
   ~DeepCrawlPage() override;
 
   CrawlLists& Lists() { return lists_; }
   CrawlFilters Filters() const;
 
-  void suiButton6Click();  // "查找"
-  void CppWebBrowser1DocumentComplete(Browser& sender, const PageSnapshot& page);
-  void Timer3Timer();
-  void cbTimeClick();
-  void Button8Click();  // "清空"
-  void k3Exit();
-  void k4Exit();
+  // Handlers.
+  void CrawlFromStartAddress();  // "查找"
+  void OnPageCompleted(Browser& sender, const PageSnapshot& page);
+  void OnCrawlTimer();
+  void OnTimedCrawlToggled();  // "开启定时提取"
+  void ClearCrawlLists();      // "清空"
+  // An exclusion word left empty gets its default back.
+  void RestoreFirstExclusionIfEmpty();
+  void RestoreSecondExclusionIfEmpty();
 
  private:
   class MemoMirror;
@@ -56,23 +58,25 @@ class DeepCrawlPage : public QWidget {
 
   Browser& browser_;
   QPointer<QWidget> browserAlive_;  // the browser's widget, while it lives
-  QTimer* timer3_;
+  QTimer* crawlTimer_;              // "Timer3"
   OptionsSource options_;
   PageFiles& files_;
   SinkForPage sinkFor_;
   CrawlLists lists_;
-  QLineEdit* eUrl_ = nullptr;
-  QCheckBox* cbNext_ = nullptr;
-  QCheckBox* cbTime_ = nullptr;
-  QCheckBox* cbStop_ = nullptr;
-  QLineEdit* k1_ = nullptr;
-  QLineEdit* k2_ = nullptr;
-  QLineEdit* k3_ = nullptr;
-  QLineEdit* k4_ = nullptr;
-  QLineEdit* suiEdit4_ = nullptr;
-  QLabel* lUrl_ = nullptr;
-  QPlainTextEdit* mUrl_ = nullptr;
-  QPlainTextEdit* mOver_ = nullptr;
+  // The controls and the objectName each carries; the buttons "查找" and "清空"
+  // are "suiButton6" and "Button8", the browser's view "CppWebBrowser1".
+  QLineEdit* startAddress_ = nullptr;      // "eUrl"
+  QCheckBox* followNextLink_ = nullptr;    // "cbNext"
+  QCheckBox* timedCrawl_ = nullptr;        // "cbTime"
+  QCheckBox* stopCrawl_ = nullptr;         // "cbStop"
+  QLineEdit* include1_ = nullptr;          // "k1"
+  QLineEdit* include2_ = nullptr;          // "k2"
+  QLineEdit* exclude1_ = nullptr;          // "k3"
+  QLineEdit* exclude2_ = nullptr;          // "k4"
+  QLineEdit* linkText_ = nullptr;          // "suiEdit4"
+  QLabel* currentAddress_ = nullptr;       // "lUrl"
+  QPlainTextEdit* queueMemo_ = nullptr;    // "mUrl"
+  QPlainTextEdit* visitedMemo_ = nullptr;  // "mOver"
   std::unique_ptr<MemoMirror> queueMirror_;
   std::unique_ptr<MemoMirror> visitedMirror_;
 };

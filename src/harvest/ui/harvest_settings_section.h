@@ -30,20 +30,20 @@ class HarvestSettingsSection : public QGroupBox {
 
   // The options as the controls hold them now.
   HarvestOptions Options() const;
-  // suiCheckSave "直接存在文件".
+  // "直接存在文件".
   bool SaveToFile() const;
 
-  // Ticks cbAll as a click would: its handler runs when the state changes.
+  // Ticks "提取联系方式" as a click would: its handler runs when the state changes.
   void TickContacts();
 
   // Asked to show page 0 ("常用信息") or 1 ("联系方式") of the result pages.
   std::function<void(int page)> showResultPage;
 
-  void cbUrlClick();  // cbUrl, cbStr, cbHan, cbHanFei, cbEMail, cbNum
-  void cbAllClick();
-  void seChExit();
-  void suiCheckSaveClick();
-  // cbOriginalRules "原规则": keeps the choice of contact rules.
+  // Handlers.
+  void OnLineOptionClicked();  // a switch of links, text, characters, e-mail or digits
+  void OnContactsOptionClicked();
+  void RestoreSeparatorIfEmpty();
+  void OnSaveToFileClicked();
   void KeepContactRules();
 
  private:
@@ -55,27 +55,28 @@ class HarvestSettingsSection : public QGroupBox {
   MessageService& messages_;
   SettingsStore& settings_;
   std::filesystem::path dataFile_;
-  QCheckBox* cbUrl_;
-  QLineEdit* eKey_;
-  QLineEdit* eKey2_;
-  QLineEdit* eNoKey_;
-  QLineEdit* eNoKey2_;
-  QLineEdit* suiEdit3_;
-  QCheckBox* cbStr_;
-  QLineEdit* eBegin_;
-  QLineEdit* eEnd_;
-  QCheckBox* cbHan_;
-  QCheckBox* cbHanFei_;
-  QCheckBox* cbEMail_;
-  QLineEdit* seCh_;
-  QCheckBox* cbNum_;
-  QSpinBox* spin1_;
-  QSpinBox* spin2_;
-  QCheckBox* cbAll_;
-  QCheckBox* originalRules_;
-  QCheckBox* cbSource_;
-  QCheckBox* cbContent_;
-  QCheckBox* suiCheckSave_;
+  // The controls, named as the options they set, and the objectName each carries.
+  QCheckBox* links_;          // "cbUrl"
+  QLineEdit* include1_;       // "EKey"
+  QLineEdit* include2_;       // "EKey2"
+  QLineEdit* exclude1_;       // "ENoKey"
+  QLineEdit* exclude2_;       // "ENoKey2"
+  QLineEdit* linkText_;       // "suiEdit3"
+  QCheckBox* delimited_;      // "cbStr"
+  QLineEdit* begin_;          // "eBegin"
+  QLineEdit* end_;            // "eEnd"
+  QCheckBox* doubleByte_;     // "cbHan"
+  QCheckBox* singleByte_;     // "cbHanFei"
+  QCheckBox* mail_;           // "cbEMail"
+  QLineEdit* separator_;      // "seCh"
+  QCheckBox* digits_;         // "cbNum"
+  QSpinBox* minDigits_;       // "CSpinEdit1"
+  QSpinBox* maxDigits_;       // "CSpinEdit2"
+  QCheckBox* contacts_;       // "cbAll"
+  QCheckBox* originalRules_;  // "cbOriginalRules"
+  QCheckBox* saveSource_;     // "cbSource"
+  QCheckBox* saveContent_;    // "cbContent"
+  QCheckBox* saveToFile_;     // "suiCheckSave"
 };
 
 }  // namespace sarvex

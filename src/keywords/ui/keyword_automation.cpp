@@ -28,7 +28,7 @@
 namespace sarvex {
 namespace {
 
-constexpr int kDesignTimerMs = 2000;  // until seTime or the switch sets the interval
+constexpr int kDesignTimerMs = 2000;  // until the minutes or the switch set the interval
 constexpr int kDefaultMinutes = 10;
 constexpr int kSpinMaximum = 65535;
 
@@ -81,16 +81,16 @@ QSpinBox* MakeSpin(const char* name, int value, QWidget* parent) {
 KeywordAutomation::KeywordAutomation(KeywordAutomationServices services, QWidget* parent)
     : QWidget(parent),
       services_(std::move(services)),
-      list1File_(services_.dataFolder / kKeywordList1FileName),
-      list2File_(services_.dataFolder / kKeywordList2FileName),
+      firstListFile_(services_.dataFolder / kKeywordList1FileName),
+      secondListFile_(services_.dataFolder / kKeywordList2FileName),
       ticker_({[this](const std::string& keyword) {
                  if (services_.setKeyword) services_.setKeyword(keyword);
                  // Setting the keyword lets events run: take the list as it is now.
                  tickLines_ = KeywordLines();
                },
                [this](int position) {
-                 const QSignalBlocker quiet(spro_);
-                 spro_->setValue(position);
+                 const QSignalBlocker quiet(position_);
+                 position_->setValue(position);
                },
                [this] {
                  if (services_.runSearch) services_.runSearch();
@@ -103,38 +103,39 @@ KeywordAutomation::KeywordAutomation(KeywordAutomationServices services, QWidget
   auto* layout = new QVBoxLayout(group);
 
   auto* controls = new QHBoxLayout;
-  cbKeyWord_ = new QCheckBox(QString::fromUtf8("自动切换关键字"), group);
-  cbKeyWord_->setObjectName("cbKeyWord");
-  seTime_ = MakeSpin("seTime", kDefaultMinutes, group);
-  auto* minutes = new QLabel(QString::fromUtf8("分"), group);
-  minutes->setObjectName("Label12");
-  spro_ = MakeSpin("spro", 1, group);
-  controls->addWidget(cbKeyWord_);
-  controls->addWidget(seTime_);
-  controls->addWidget(minutes);
+  automationSwitch_ = new QCheckBox(QString::fromUtf8("自动切换关键字"), group);
+  automationSwitch_->setObjectName("cbKeyWord");
+  minutes_ = MakeSpin("seTime", kDefaultMinutes, group);
+  auto* minutesUnit = new QLabel(QString::fromUtf8("分"), group);
+  minutesUnit->setObjectName("Label12");
+  position_ = MakeSpin("spro", 1, group);
+  controls->addWidget(automationSwitch_);
+  controls->addWidget(minutes_);
+  controls->addWidget(minutesUnit);
   controls->addSpacing(12);
-  controls->addWidget(spro_);
+  controls->addWidget(position_);
   controls->addStretch(1);
   layout->addLayout(controls);
 
-  suiPageControl4_ = new QTabWidget(group);
-  suiPageControl4_->setObjectName("suiPageControl4");
-  suiPageControl4_->addTab(BuildKeywordTab(), QString::fromUtf8("关键字"));
-  suiPageControl4_->addTab(BuildChoiceTab(), QString::fromUtf8("选择"));
-  suiTabSheet7_ = BuildListTextTab();
-  suiPageControl4_->addTab(suiTabSheet7_, QString::fromUtf8("设置"));
-  layout->addWidget(suiPageControl4_);
+  tabs_ = new QTabWidget(group);
+  tabs_->setObjectName("suiPageControl4");
+  tabs_->addTab(BuildKeywordTab(), QString::fromUtf8("关键字"));
+  tabs_->addTab(BuildChoiceTab(), QString::fromUtf8("选择"));
+  listTextTab_ = BuildListTextTab();
+  tabs_->addTab(listTextTab_, QString::fromUtf8("设置"));
+  layout->addWidget(tabs_);
 
-  tKeyWork_ = new QTimer(this);
-  tKeyWork_->setObjectName("tKeyWork");
-  tKeyWork_->setInterval(kDesignTimerMs);
+  keywordTimer_ = new QTimer(this);
+  keywordTimer_->setObjectName("tKeyWork");
+  keywordTimer_->setInterval(kDesignTimerMs);
 
-  connect(cbKeyWord_, &QCheckBox::toggled, this, &KeywordAutomation::cbKeyWordClick);
-  connect(seTime_, &QSpinBox::valueChanged, this, &KeywordAutomation::seTimeChange);
-  connect(spro_, &QSpinBox::valueChanged, this, &KeywordAutomation::sproChange);
-  connect(tKeyWork_, &QTimer::timeout, this, &KeywordAutomation::tKeyWorkTimer);
-  connect(suiPageControl4_, &QTabWidget::currentChanged, this, [this](int index) {
-    if (suiPageControl4_->widget(index) == suiTabSheet7_) suiTabSheet7Show();
+  connect(automationSwitch_, &QCheckBox::toggled, this,
+          &KeywordAutomation::OnAutomationSwitchToggled);
+  connect(minutes_, &QSpinBox::valueChanged, this, &KeywordAutomation::OnMinutesChanged);
+  connect(position_, &QSpinBox::valueChanged, this, &KeywordAutomation::OnPositionChanged);
+  connect(keywordTimer_, &QTimer::timeout, this, &KeywordAutomation::OnKeywordTimer);
+  connect(tabs_, &QTabWidget::currentChanged, this, [this](int index) {
+    if (tabs_->widget(index) == listTextTab_) ShowListsAsText();
   });
 }
 
@@ -142,27 +143,27 @@ QWidget* KeywordAutomation::BuildKeywordTab() {
   auto* tab = new QWidget;
   tab->setObjectName("suiTabSheet5");
   auto* layout = new QGridLayout(tab);
-  mKeyWord_ = new QPlainTextEdit(tab);
-  mKeyWord_->setObjectName("mKeyWord");
+  keywordList_ = new QPlainTextEdit(tab);
+  keywordList_->setObjectName("mKeyWord");
   std::vector<std::string> samples;
   for (const char* line : kSampleKeywords) samples.push_back(ToGbk(QString::fromUtf8(line)));
-  mKeyWord_->setPlainText(MemoText(samples));
-  layout->addWidget(mKeyWord_, 0, 0, 4, 1);
+  keywordList_->setPlainText(MemoText(samples));
+  layout->addWidget(keywordList_, 0, 0, 4, 1);
 
-  sCk_ = new QLineEdit(QStringLiteral("pdca"), tab);
-  sCk_->setObjectName("sCk");
-  sfu_ = new QLineEdit(QStringLiteral(" "), tab);
-  sfu_->setObjectName("sfu");
+  prefix_ = new QLineEdit(QStringLiteral("pdca"), tab);
+  prefix_->setObjectName("sCk");
+  separator_ = new QLineEdit(QStringLiteral(" "), tab);
+  separator_->setObjectName("sfu");
   auto* generate = new QPushButton(QString::fromUtf8("生成"), tab);
   generate->setObjectName("suiButton13");
   auto* clear = new QPushButton(QString::fromUtf8("清空"), tab);
   clear->setObjectName("suiButton16");
-  layout->addWidget(sCk_, 0, 1);
-  layout->addWidget(sfu_, 1, 1);
+  layout->addWidget(prefix_, 0, 1);
+  layout->addWidget(separator_, 1, 1);
   layout->addWidget(generate, 2, 1);
   layout->addWidget(clear, 3, 1);
-  connect(generate, &QPushButton::clicked, this, &KeywordAutomation::suiButton13Click);
-  connect(clear, &QPushButton::clicked, this, &KeywordAutomation::suiButton16Click);
+  connect(generate, &QPushButton::clicked, this, &KeywordAutomation::GenerateKeywordList);
+  connect(clear, &QPushButton::clicked, this, &KeywordAutomation::ClearKeywordList);
   return tab;
 }
 
@@ -170,23 +171,25 @@ QWidget* KeywordAutomation::BuildChoiceTab() {
   auto* tab = new QWidget;
   tab->setObjectName("suiTabSheet6");
   auto* layout = new QGridLayout(tab);
-  cbK1_ = new QListWidget(tab);
-  cbK1_->setObjectName("cbK1");
-  SetEntries(cbK1_, SampleEntries(kSampleFirstList));
-  cbK2_ = new QListWidget(tab);
-  cbK2_->setObjectName("cbK2");
-  SetEntries(cbK2_, SampleEntries(kSampleSecondList));
-  cbS1_ = new QCheckBox(QString::fromUtf8("选择"), tab);
-  cbS1_->setObjectName("cbS1");
-  cbS1_->setChecked(true);
-  cbS2_ = new QCheckBox(QString::fromUtf8("选择"), tab);
-  cbS2_->setObjectName("cbS2");
-  layout->addWidget(cbS1_, 0, 0);
-  layout->addWidget(cbS2_, 0, 1);
-  layout->addWidget(cbK1_, 1, 0);
-  layout->addWidget(cbK2_, 1, 1);
-  connect(cbS1_, &QCheckBox::toggled, this, &KeywordAutomation::cbS1Click);
-  connect(cbS2_, &QCheckBox::toggled, this, &KeywordAutomation::cbS2Click);
+  firstList_ = new QListWidget(tab);
+  firstList_->setObjectName("cbK1");
+  SetEntries(firstList_, SampleEntries(kSampleFirstList));
+  secondList_ = new QListWidget(tab);
+  secondList_->setObjectName("cbK2");
+  SetEntries(secondList_, SampleEntries(kSampleSecondList));
+  selectFirstList_ = new QCheckBox(QString::fromUtf8("选择"), tab);
+  selectFirstList_->setObjectName("cbS1");
+  selectFirstList_->setChecked(true);
+  selectSecondList_ = new QCheckBox(QString::fromUtf8("选择"), tab);
+  selectSecondList_->setObjectName("cbS2");
+  layout->addWidget(selectFirstList_, 0, 0);
+  layout->addWidget(selectSecondList_, 0, 1);
+  layout->addWidget(firstList_, 1, 0);
+  layout->addWidget(secondList_, 1, 1);
+  connect(selectFirstList_, &QCheckBox::toggled, this,
+          &KeywordAutomation::OnSelectFirstListToggled);
+  connect(selectSecondList_, &QCheckBox::toggled, this,
+          &KeywordAutomation::OnSelectSecondListToggled);
   return tab;
 }
 
@@ -194,83 +197,89 @@ QWidget* KeywordAutomation::BuildListTextTab() {
   auto* tab = new QWidget;
   tab->setObjectName("suiTabSheet7");
   auto* layout = new QHBoxLayout(tab);
-  mk1_ = new QPlainTextEdit(tab);
-  mk1_->setObjectName("mk1");
-  mk2_ = new QPlainTextEdit(tab);
-  mk2_->setObjectName("mk2");
-  layout->addWidget(mk1_);
-  layout->addWidget(mk2_);
-  connect(mk1_, &QPlainTextEdit::textChanged, this, &KeywordAutomation::mk1Change);
-  connect(mk2_, &QPlainTextEdit::textChanged, this, &KeywordAutomation::mk2Change);
+  firstListText_ = new QPlainTextEdit(tab);
+  firstListText_->setObjectName("mk1");
+  secondListText_ = new QPlainTextEdit(tab);
+  secondListText_->setObjectName("mk2");
+  layout->addWidget(firstListText_);
+  layout->addWidget(secondListText_);
+  connect(firstListText_, &QPlainTextEdit::textChanged, this,
+          &KeywordAutomation::TakeFirstListText);
+  connect(secondListText_, &QPlainTextEdit::textChanged, this,
+          &KeywordAutomation::TakeSecondListText);
   return tab;
 }
 
-std::vector<WordEntry> KeywordAutomation::FirstList() const { return Entries(cbK1_); }
-std::vector<WordEntry> KeywordAutomation::SecondList() const { return Entries(cbK2_); }
-std::vector<std::string> KeywordAutomation::KeywordLines() const { return MemoLines(mKeyWord_); }
+std::vector<WordEntry> KeywordAutomation::FirstList() const { return Entries(firstList_); }
+std::vector<WordEntry> KeywordAutomation::SecondList() const { return Entries(secondList_); }
+std::vector<std::string> KeywordAutomation::KeywordLines() const { return MemoLines(keywordList_); }
 
 void KeywordAutomation::SetKeywordLines(const std::vector<std::string>& lines) {
-  mKeyWord_->setPlainText(MemoText(lines));
+  keywordList_->setPlainText(MemoText(lines));
 }
 
-void KeywordAutomation::TickFirstList() { SetAllChecked(cbK1_, true); }
+void KeywordAutomation::TickFirstList() { SetAllChecked(firstList_, true); }
 
-void KeywordAutomation::suiButton13Click() {
-  Guarded("suiButton13Click", [&] {
+void KeywordAutomation::GenerateKeywordList() {
+  Guarded("GenerateKeywordList", [&] {
     std::vector<std::string> lines = KeywordLines();
-    GenerateKeywords(lines, FirstList(), SecondList(), ToGbk(sCk_->text()), ToGbk(sfu_->text()),
-                     SortUniqueLines);
+    GenerateKeywords(lines, FirstList(), SecondList(), ToGbk(prefix_->text()),
+                     ToGbk(separator_->text()), SortUniqueLines);
     SetKeywordLines(lines);
   });
 }
 
-void KeywordAutomation::suiButton16Click() {
-  Guarded("suiButton16Click", [&] { mKeyWord_->clear(); });
+void KeywordAutomation::ClearKeywordList() {
+  Guarded("ClearKeywordList", [&] { keywordList_->clear(); });
 }
 
-void KeywordAutomation::cbS1Click() {
-  Guarded("cbS1Click", [&] { SetAllChecked(cbK1_, cbS1_->isChecked()); });
+void KeywordAutomation::OnSelectFirstListToggled() {
+  Guarded("OnSelectFirstListToggled",
+          [&] { SetAllChecked(firstList_, selectFirstList_->isChecked()); });
 }
 
-void KeywordAutomation::cbS2Click() {
-  Guarded("cbS2Click", [&] { SetAllChecked(cbK2_, cbS2_->isChecked()); });
+void KeywordAutomation::OnSelectSecondListToggled() {
+  Guarded("OnSelectSecondListToggled",
+          [&] { SetAllChecked(secondList_, selectSecondList_->isChecked()); });
 }
 
-void KeywordAutomation::mk1Change() {
-  Guarded("mk1Change", [&] {
+void KeywordAutomation::TakeFirstListText() {
+  Guarded("TakeFirstListText", [&] {
     std::vector<WordEntry> entries = FirstList();
-    if (ReplaceWordListFromText(entries, ToGbk(mk1_->toPlainText()))) SetEntries(cbK1_, entries);
+    if (ReplaceWordListFromText(entries, ToGbk(firstListText_->toPlainText())))
+      SetEntries(firstList_, entries);
   });
 }
 
-void KeywordAutomation::mk2Change() {
-  Guarded("mk2Change", [&] {
+void KeywordAutomation::TakeSecondListText() {
+  Guarded("TakeSecondListText", [&] {
     std::vector<WordEntry> entries = SecondList();
-    if (ReplaceWordListFromText(entries, ToGbk(mk2_->toPlainText()))) SetEntries(cbK2_, entries);
+    if (ReplaceWordListFromText(entries, ToGbk(secondListText_->toPlainText())))
+      SetEntries(secondList_, entries);
   });
 }
 
-void KeywordAutomation::suiTabSheet7Show() {
-  Guarded("suiTabSheet7Show", [&] {
+void KeywordAutomation::ShowListsAsText() {
+  Guarded("ShowListsAsText", [&] {
     std::vector<std::string> first;
     for (const WordEntry& e : FirstList()) first.push_back(e.text);
     std::vector<std::string> second;
     for (const WordEntry& e : SecondList()) second.push_back(e.text);
-    mk1_->setPlainText(MemoText(first));
-    mk2_->setPlainText(MemoText(second));
+    firstListText_->setPlainText(MemoText(first));
+    secondListText_->setPlainText(MemoText(second));
   });
 }
 
-void KeywordAutomation::cbKeyWordClick() {
-  Guarded("cbKeyWordClick", [&] {
-    if (!cbKeyWord_->isChecked()) {
-      tKeyWork_->stop();
+void KeywordAutomation::OnAutomationSwitchToggled() {
+  Guarded("OnAutomationSwitchToggled", [&] {
+    if (!automationSwitch_->isChecked()) {
+      keywordTimer_->stop();
       return;
     }
     // The question may not keep the automation from starting.
-    Guarded("cbKeyWordClick: data.txt", [&] { OfferToEmptyHarvestFile(); });
-    tKeyWork_->setInterval(KeywordTimerInterval(seTime_->value()));
-    tKeyWork_->start();
+    Guarded("OnAutomationSwitchToggled: data.txt", [&] { OfferToEmptyHarvestFile(); });
+    keywordTimer_->setInterval(KeywordTimerInterval(minutes_->value()));
+    keywordTimer_->start();
     tickLines_ = KeywordLines();
     ticker_.Start(tickLines_);
   });
@@ -295,28 +304,31 @@ void KeywordAutomation::LoadWordListFiles() {
       memo->setPlainText(MemoText(lines));
     });
   };
-  load("FormCreate: keyword list 1", list1File_, mk1_);
-  load("FormCreate: keyword list 2", list2File_, mk2_);
+  load("create step: keyword list 1", firstListFile_, firstListText_);
+  load("create step: keyword list 2", secondListFile_, secondListText_);
 }
 
 void KeywordAutomation::SaveWordListFiles() {
-  Guarded("FormClose: keyword list 1", [&] { ThrowIfFailed(list1File_.Save(MemoLines(mk1_))); });
-  Guarded("FormClose: keyword list 2", [&] { ThrowIfFailed(list2File_.Save(MemoLines(mk2_))); });
+  Guarded("close step: keyword list 1",
+          [&] { ThrowIfFailed(firstListFile_.Save(MemoLines(firstListText_))); });
+  Guarded("close step: keyword list 2",
+          [&] { ThrowIfFailed(secondListFile_.Save(MemoLines(secondListText_))); });
 }
 
-void KeywordAutomation::tKeyWorkTimer() {
-  Guarded("tKeyWorkTimer", [&] {
+void KeywordAutomation::OnKeywordTimer() {
+  Guarded("OnKeywordTimer", [&] {
     tickLines_ = KeywordLines();
     ticker_.Tick(tickLines_);
   });
 }
 
-void KeywordAutomation::seTimeChange() {
-  Guarded("seTimeChange", [&] { tKeyWork_->setInterval(KeywordTimerInterval(seTime_->value())); });
+void KeywordAutomation::OnMinutesChanged() {
+  Guarded("OnMinutesChanged",
+          [&] { keywordTimer_->setInterval(KeywordTimerInterval(minutes_->value())); });
 }
 
-void KeywordAutomation::sproChange() {
-  Guarded("sproChange", [&] { ticker_.SetIndex(spro_->value()); });
+void KeywordAutomation::OnPositionChanged() {
+  Guarded("OnPositionChanged", [&] { ticker_.SetIndex(position_->value()); });
 }
 
 }  // namespace sarvex

@@ -1,8 +1,8 @@
 #pragma once
-// The keyword automation section of the settings page: the keyword list
-// mKeyWord, its generation from two word lists (cbK1, cbK2, editable as text in
-// mk1, mk2), and the timer tKeyWork that puts one keyword after another into the
-// keyword box and searches it.
+// The keyword automation section of the settings page: the keyword list, its
+// generation from two word lists (each editable as text on the tab "设置"), and
+// the timer that puts one keyword after another into the keyword box and
+// searches it.
 
 #include <QWidget>
 #include <filesystem>
@@ -30,7 +30,7 @@ class MessageService;
 struct KeywordAutomationServices {
   MessageService* messages = nullptr;
   std::filesystem::path dataFolder;                    // holds "data.txt" and the word list files
-  std::function<void(const std::string&)> setKeyword;  // theKey's text, GBK
+  std::function<void(const std::string&)> setKeyword;  // the keyword box's text, GBK
   std::function<void()> runSearch;                     // RunSearch(false)
 };
 
@@ -38,11 +38,6 @@ class KeywordAutomation : public QWidget {
   Q_OBJECT
  public:
   explicit KeywordAutomation(KeywordAutomationServices services, QWidget* parent = nullptr);
-
-  // The word lists' text forms, loaded from and saved to the keyword files.
-  QPlainTextEdit* mk1() const { return mk1_; }
-  QPlainTextEdit* mk2() const { return mk2_; }
-  QTimer* Timer() const { return tKeyWork_; }
 
   // The entries of the word lists, GBK.
   std::vector<WordEntry> FirstList() const;
@@ -52,27 +47,30 @@ class KeywordAutomation : public QWidget {
   // 0-based line of the next keyword to take.
   int KeywordIndex() const { return ticker_.Index(); }
 
-  // Ticks every entry of cbK1 (the create step does, after loading the lists).
+  // Ticks every entry of the first list (the create step does, after loading
+  // the lists).
   void TickFirstList();
 
-  // The create step's part: mk1 and mk2 from the word list files. The close
-  // step's part: them back. Each list behind its own guard, so one that cannot
+  // The create step's part: the word lists' text from their files. The close
+  // step's part: it back. Each list behind its own guard, so one that cannot
   // be read or written leaves the other alone.
   void LoadWordListFiles();
   void SaveWordListFiles();
 
   // Handlers.
-  void suiButton13Click();  // "生成"
-  void suiButton16Click();  // "清空"
-  void cbS1Click();
-  void cbS2Click();
-  void mk1Change();
-  void mk2Change();
-  void suiTabSheet7Show();
-  void cbKeyWordClick();
-  void tKeyWorkTimer();
-  void seTimeChange();
-  void sproChange();
+  void GenerateKeywordList();  // "生成"
+  void ClearKeywordList();     // "清空"
+  // "选择" above each list ticks or unticks all of it.
+  void OnSelectFirstListToggled();
+  void OnSelectSecondListToggled();
+  // A word list's text was edited.
+  void TakeFirstListText();
+  void TakeSecondListText();
+  void ShowListsAsText();            // the tab "设置" is shown
+  void OnAutomationSwitchToggled();  // "自动切换关键字"
+  void OnKeywordTimer();
+  void OnMinutesChanged();
+  void OnPositionChanged();
 
  private:
   QWidget* BuildKeywordTab();
@@ -82,26 +80,28 @@ class KeywordAutomation : public QWidget {
   void OfferToEmptyHarvestFile();
 
   KeywordAutomationServices services_;
-  KeywordListFile list1File_;
-  KeywordListFile list2File_;
+  KeywordListFile firstListFile_;
+  KeywordListFile secondListFile_;
   KeywordTicker ticker_;
   std::vector<std::string> tickLines_;  // the keyword list as the running tick sees it
 
-  QCheckBox* cbKeyWord_;
-  QSpinBox* seTime_;
-  QSpinBox* spro_;
-  QTimer* tKeyWork_;
-  QTabWidget* suiPageControl4_;
-  QWidget* suiTabSheet7_ = nullptr;
-  QPlainTextEdit* mKeyWord_ = nullptr;
-  QLineEdit* sCk_ = nullptr;
-  QLineEdit* sfu_ = nullptr;
-  QListWidget* cbK1_ = nullptr;
-  QListWidget* cbK2_ = nullptr;
-  QCheckBox* cbS1_ = nullptr;
-  QCheckBox* cbS2_ = nullptr;
-  QPlainTextEdit* mk1_ = nullptr;
-  QPlainTextEdit* mk2_ = nullptr;
+  // The controls and the objectName each carries; the buttons "生成" and "清空"
+  // are "suiButton13" and "suiButton16", the tabs "suiTabSheet5".."suiTabSheet7".
+  QCheckBox* automationSwitch_;               // "cbKeyWord"
+  QSpinBox* minutes_;                         // "seTime"
+  QSpinBox* position_;                        // "spro"
+  QTimer* keywordTimer_;                      // "tKeyWork"
+  QTabWidget* tabs_;                          // "suiPageControl4"
+  QWidget* listTextTab_ = nullptr;            // "suiTabSheet7"
+  QPlainTextEdit* keywordList_ = nullptr;     // "mKeyWord"
+  QLineEdit* prefix_ = nullptr;               // "sCk"
+  QLineEdit* separator_ = nullptr;            // "sfu"
+  QListWidget* firstList_ = nullptr;          // "cbK1"
+  QListWidget* secondList_ = nullptr;         // "cbK2"
+  QCheckBox* selectFirstList_ = nullptr;      // "cbS1"
+  QCheckBox* selectSecondList_ = nullptr;     // "cbS2"
+  QPlainTextEdit* firstListText_ = nullptr;   // "mk1"
+  QPlainTextEdit* secondListText_ = nullptr;  // "mk2"
 };
 
 }  // namespace sarvex

@@ -1,5 +1,5 @@
 #pragma once
-// LVUsers' table model: the rows of a ContactList, ten read-only text columns
+// The contact list's table model: the rows of a ContactList, ten read-only text columns
 // under the standard captions. Every change of the list reaches the view as the
 // matching row insertion, removal, reordering or reset, so the selection follows
 // its row.

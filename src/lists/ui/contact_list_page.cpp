@@ -69,30 +69,30 @@ QWidget* ContactListPage::BuildPanel() {
 
   auto* label = new QLabel(QString::fromUtf8("网址:"), panel);
   label->setObjectName("Label9");
-  urlLink_ = new QLineEdit(FromGbk(kDefaultTestAddress), panel);
-  urlLink_->setObjectName("urlLink");
+  testAddress_ = new QLineEdit(FromGbk(kDefaultTestAddress), panel);
+  testAddress_->setObjectName("urlLink");
   QPushButton* test = MakeButton(panel, "suiButton7", "测试");
   grid->addWidget(label, 0, 0);
-  grid->addWidget(urlLink_, 0, 1, 1, 6);
+  grid->addWidget(testAddress_, 0, 1, 1, 6);
   grid->addWidget(test, 0, 7);
 
-  word1_ = new QLineEdit(panel);
-  word1_->setObjectName("suiEdit1");
-  word2_ = new QLineEdit(panel);
-  word2_->setObjectName("suiEdit2");
+  filterWord1_ = new QLineEdit(panel);
+  filterWord1_->setObjectName("suiEdit1");
+  filterWord2_ = new QLineEdit(panel);
+  filterWord2_->setObjectName("suiEdit2");
   auto* remove = new QRadioButton(QString::fromUtf8("去除"), panel);
   remove->setObjectName("suiRadioButton1");
   remove->setChecked(true);
-  keep_ = new QRadioButton(QString::fromUtf8("保留"), panel);
-  keep_->setObjectName("suiRadioButton2");
+  keepMatching_ = new QRadioButton(QString::fromUtf8("保留"), panel);
+  keepMatching_->setObjectName("suiRadioButton2");
   auto* group = new QButtonGroup(panel);
   group->addButton(remove);
-  group->addButton(keep_);
+  group->addButton(keepMatching_);
   QPushButton* filter = MakeButton(panel, "suiButton11", "过滤");
-  grid->addWidget(word1_, 1, 0, 1, 2);
-  grid->addWidget(word2_, 1, 2);
+  grid->addWidget(filterWord1_, 1, 0, 1, 2);
+  grid->addWidget(filterWord2_, 1, 2);
   grid->addWidget(remove, 1, 3);
-  grid->addWidget(keep_, 1, 4);
+  grid->addWidget(keepMatching_, 1, 4);
   grid->addWidget(filter, 1, 5);
 
   QPushButton* clear = MakeButton(panel, "suiButton15", "清空");
@@ -106,14 +106,14 @@ QWidget* ContactListPage::BuildPanel() {
     grid->addWidget(button, 2, col++);
   }
 
-  connect(test, &QPushButton::clicked, this, &ContactListPage::suiButton7Click);
-  connect(filter, &QPushButton::clicked, this, &ContactListPage::suiButton11Click);
-  connect(clear, &QPushButton::clicked, this, &ContactListPage::suiButton15Click);
-  connect(unique, &QPushButton::clicked, this, &ContactListPage::suiButton10Click);
-  connect(csv, &QPushButton::clicked, this, &ContactListPage::suiButton14Click);
-  connect(excel, &QPushButton::clicked, this, &ContactListPage::suiButton8Click);
-  connect(word, &QPushButton::clicked, this, &ContactListPage::suiButton9Click);
-  connect(forum, &QPushButton::clicked, this, &ContactListPage::suiButton12Click);
+  connect(test, &QPushButton::clicked, this, &ContactListPage::LoadTestAddress);
+  connect(filter, &QPushButton::clicked, this, &ContactListPage::FilterRows);
+  connect(clear, &QPushButton::clicked, this, &ContactListPage::ClearList);
+  connect(unique, &QPushButton::clicked, this, &ContactListPage::RemoveDuplicateRows);
+  connect(csv, &QPushButton::clicked, this, &ContactListPage::ExportCsv);
+  connect(excel, &QPushButton::clicked, this, &ContactListPage::ExportSpreadsheet);
+  connect(word, &QPushButton::clicked, this, &ContactListPage::ExportDocument);
+  connect(forum, &QPushButton::clicked, this, &ContactListPage::PublishToForum);
   return panel;
 }
 
@@ -142,34 +142,34 @@ void ContactListPage::BuildView() {
   for (int c = 0; c < ContactList::kColumnCount; ++c) {
     header->resizeSection(c, kColumnWidths[static_cast<std::size_t>(c)]);
   }
-  connect(header, &QHeaderView::sectionClicked, this, &ContactListPage::LVUsersColumnClick);
-  connect(view_, &QTableView::doubleClicked, this, [this] { LVUsersDblClick(); });
+  connect(header, &QHeaderView::sectionClicked, this, &ContactListPage::SortByClickedColumn);
+  connect(view_, &QTableView::doubleClicked, this, &ContactListPage::DeleteSelectedRows);
 }
 
 void ContactListPage::BuildMenu() {
-  menu_ = new QMenu(this);
-  menu_->setObjectName("PopupMenu2");
+  rowMenu_ = new QMenu(this);
+  rowMenu_->setObjectName("PopupMenu2");
   const struct {
     const char* name;
     const char* caption;
     void (ContactListPage::*handler)();
   } items[] = {
-      {"N2", "删除", &ContactListPage::N2Click},
-      {"N3", "删除公司名称为空的", &ContactListPage::N3Click},
-      {"N4", "删除公司名称只有两个字的", &ContactListPage::N4Click},
-      {"N5", "删除公司电话为空的", &ContactListPage::N5Click},
-      {"N6", "去公司名重复的", &ContactListPage::N6Click},
-      {"N7", "打开来源网页", &ContactListPage::N7Click},
-      {"N8", "载入上次的结果", &ContactListPage::N8Click},
+      {"N2", "删除", &ContactListPage::DeleteSelectedRows},
+      {"N3", "删除公司名称为空的", &ContactListPage::RemoveRowsWithoutCompanyName},
+      {"N4", "删除公司名称只有两个字的", &ContactListPage::RemoveRowsWithTwoByteCompanyName},
+      {"N5", "删除公司电话为空的", &ContactListPage::RemoveRowsWithoutPhone},
+      {"N6", "去公司名重复的", &ContactListPage::RemoveRowsWithRepeatedCompanyName},
+      {"N7", "打开来源网页", &ContactListPage::OpenSourcePage},
+      {"N8", "载入上次的结果", &ContactListPage::LoadLastRun},
   };
   for (const auto& item : items) {
-    QAction* action = menu_->addAction(QString::fromUtf8(item.caption));
+    QAction* action = rowMenu_->addAction(QString::fromUtf8(item.caption));
     action->setObjectName(item.name);
     connect(action, &QAction::triggered, this, item.handler);
   }
   view_->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(view_, &QWidget::customContextMenuRequested, this,
-          [this](const QPoint& at) { menu_->popup(view_->viewport()->mapToGlobal(at)); });
+          [this](const QPoint& at) { rowMenu_->popup(view_->viewport()->mapToGlobal(at)); });
 }
 
 ContactTableLayout ContactListPage::TableLayout() const {
@@ -185,8 +185,8 @@ ContactTableLayout ContactListPage::TableLayout() const {
   return layout;
 }
 
-void ContactListPage::LVUsersColumnClick(int column) {
-  Guarded("LVUsersColumnClick", [&] { list_.SortByColumn(column); });
+void ContactListPage::SortByClickedColumn(int column) {
+  Guarded("SortByClickedColumn", [&] { list_.SortByColumn(column); });
 }
 
 std::optional<std::size_t> ContactListPage::SelectedRow() const {
@@ -195,14 +195,14 @@ std::optional<std::size_t> ContactListPage::SelectedRow() const {
   return static_cast<std::size_t>(selected.front().row());
 }
 
-void ContactListPage::DeleteSelectedRow(const char* handler) {
-  Guarded(handler, [&] {
+void ContactListPage::DeleteSelectedRows() {
+  Guarded("DeleteSelectedRows", [&] {
     if (const std::optional<std::size_t> row = SelectedRow()) list_.RemoveRow(*row);
   });
 }
 
-void ContactListPage::N7Click() {
-  Guarded("N7Click", [&] {
+void ContactListPage::OpenSourcePage() {
+  Guarded("OpenSourcePage", [&] {
     const std::optional<std::size_t> row = SelectedRow();
     if (!row) return;
     const HarvestSource* source = list_.SourceOf(*row);
@@ -214,23 +214,20 @@ void ContactListPage::N7Click() {
   });
 }
 
-void ContactListPage::LVUsersDblClick() { DeleteSelectedRow("LVUsersDblClick"); }
-void ContactListPage::N2Click() { DeleteSelectedRow("N2Click"); }
-
-void ContactListPage::N3Click() {
-  Guarded("N3Click", [&] { list_.RemoveEmptyCompanyNames(); });
+void ContactListPage::RemoveRowsWithoutCompanyName() {
+  Guarded("RemoveRowsWithoutCompanyName", [&] { list_.RemoveEmptyCompanyNames(); });
 }
-void ContactListPage::N4Click() {
-  Guarded("N4Click", [&] { list_.RemoveTwoByteCompanyNames(); });
+void ContactListPage::RemoveRowsWithTwoByteCompanyName() {
+  Guarded("RemoveRowsWithTwoByteCompanyName", [&] { list_.RemoveTwoByteCompanyNames(); });
 }
-void ContactListPage::N5Click() {
-  Guarded("N5Click", [&] { list_.RemoveEmptyPhones(); });
+void ContactListPage::RemoveRowsWithoutPhone() {
+  Guarded("RemoveRowsWithoutPhone", [&] { list_.RemoveEmptyPhones(); });
 }
-void ContactListPage::N6Click() {
-  Guarded("N6Click", [&] { list_.RemoveSameCompanyNames(); });
+void ContactListPage::RemoveRowsWithRepeatedCompanyName() {
+  Guarded("RemoveRowsWithRepeatedCompanyName", [&] { list_.RemoveSameCompanyNames(); });
 }
-void ContactListPage::N8Click() {
-  Guarded("N8Click", [&] {
+void ContactListPage::LoadLastRun() {
+  Guarded("LoadLastRun", [&] {
     if (!journal_) return;
     const ContactJournal::Loaded loaded = journal_->LoadLastRun(list_);
     const std::string title = Gbk("载入上次的结果");
@@ -245,36 +242,37 @@ void ContactListPage::N8Click() {
   });
 }
 
-void ContactListPage::suiButton10Click() {
-  Guarded("suiButton10Click", [&] { list_.RemoveDuplicateRows(); });
+void ContactListPage::RemoveDuplicateRows() {
+  Guarded("RemoveDuplicateRows", [&] { list_.RemoveDuplicateRows(); });
 }
 
-void ContactListPage::suiButton11Click() {
-  Guarded("suiButton11Click", [&] {
-    list_.FilterRows(ToGbk(word1_->text()), ToGbk(word2_->text()), keep_->isChecked());
+void ContactListPage::FilterRows() {
+  Guarded("FilterRows", [&] {
+    list_.FilterRows(ToGbk(filterWord1_->text()), ToGbk(filterWord2_->text()),
+                     keepMatching_->isChecked());
   });
 }
 
-void ContactListPage::suiButton15Click() {
-  Guarded("suiButton15Click", [&] { list_.Clear(); });
+void ContactListPage::ClearList() {
+  Guarded("ClearList", [&] { list_.Clear(); });
 }
 
-void ContactListPage::suiButton7Click() {
-  Guarded("suiButton7Click", [&] {
-    if (onTestAddress) onTestAddress(ToGbk(urlLink_->text()));
+void ContactListPage::LoadTestAddress() {
+  Guarded("LoadTestAddress", [&] {
+    if (onTestAddress) onTestAddress(ToGbk(testAddress_->text()));
   });
 }
 
-void ContactListPage::suiButton12Click() {
-  Guarded("suiButton12Click", [&] {
+void ContactListPage::PublishToForum() {
+  Guarded("PublishToForum", [&] {
     if (onPublishToForum) onPublishToForum();
   });
 }
 
-void ContactListPage::Export(const char* handler, std::string_view title,
+void ContactListPage::Export(const char* exportName, std::string_view title,
                              std::string_view suggestedName, const ExportWriter& write,
                              SaveDialogOption* option) {
-  Guarded(handler, [&] {
+  Guarded(exportName, [&] {
     // The suggested name, in the folder of the last file the dialog saw.
     dialogs_->SetSaveFileName(dialogs_->SaveFileName().parent_path() / Utf8Path(suggestedName));
     const std::optional<std::filesystem::path> path = dialogs_->Save(option);
@@ -289,12 +287,12 @@ void ContactListPage::Export(const char* handler, std::string_view title,
   });
 }
 
-void ContactListPage::suiButton14Click() {
+void ContactListPage::ExportCsv() {
   // Off each time: the file then has the columns other programs expect.
   SaveDialogOption withSources{"最后加上“" + std::string(kSourceColumnCaption) +
                                "”一列（每行的来源网页）"};
   Export(
-      "suiButton14Click", "ListView2csv", kCsvExportFileName,
+      "ExportCsv", "ListView2csv", kCsvExportFileName,
       [&](const std::filesystem::path& path, std::string&) {
         // Taken with the rows, without events in between: one text per row.
         std::vector<std::string> sources;
@@ -308,8 +306,8 @@ void ContactListPage::suiButton14Click() {
       &withSources);
 }
 
-void ContactListPage::suiButton8Click() {
-  Export("suiButton8Click", "ListView2Excel", kXlsxExportFileName,
+void ContactListPage::ExportSpreadsheet() {
+  Export("ExportSpreadsheet", "ListView2Excel", kXlsxExportFileName,
          [this](const std::filesystem::path& path, std::string& note) {
            std::size_t cutCells = 0;
            const FileResult written =
@@ -319,8 +317,8 @@ void ContactListPage::suiButton8Click() {
          });
 }
 
-void ContactListPage::suiButton9Click() {
-  Export("suiButton9Click", "ListView2Doc", kDocxExportFileName,
+void ContactListPage::ExportDocument() {
+  Export("ExportDocument", "ListView2Doc", kDocxExportFileName,
          [this](const std::filesystem::path& path, std::string&) {
            return WriteContactsDocx(path, TableLayout(), list_.Rows());
          });

@@ -1,7 +1,7 @@
 #pragma once
-// The contact list page "联系方式": the operations panel suiPanel3 "操作" (test
-// address, clear, the three exports, de-duplicate, filter, forum) above the
-// contact list LVUsers with its popup menu PopupMenu2.
+// The contact list page "联系方式": the operations panel "操作" (test address,
+// clear, the three exports, de-duplicate, filter, forum) above the contact list
+// with its popup menu.
 //
 // The test address and the forum button reach other regions through hooks.
 
@@ -28,7 +28,7 @@ class ContactList;
 class ContactListModel;
 class MessageService;
 
-// The test address urlLink holds at start.
+// The test address the page holds at start.
 inline constexpr std::string_view kDefaultTestAddress =
     "http://www.baidu.com/s?wd=%D3%D0%CF%DE%B9%AB%CB%BE+%B5%E7%BB%B0+"
     "%B5%E7%D7%D3%D3%CA%BC%FE+%CD%F8%D6%B7&cl=3";
@@ -47,7 +47,7 @@ class ContactListPage : public QWidget {
   ContactListPage(ContactList& list, FileDialogs& dialogs, MessageService& messages,
                   QWidget* parent = nullptr);
 
-  // OpenDialog1 and SaveDialog1, shared with the other result page.
+  // The open and save dialogs, shared with the other result page.
   void SetFileDialogs(FileDialogs& dialogs) { dialogs_ = &dialogs; }
 
   // The journal "载入上次的结果" loads from (the list's own); none at start.
@@ -55,11 +55,11 @@ class ContactListPage : public QWidget {
 
   ContactList& List() const { return list_; }
   QTableView* View() const { return view_; }
-  QPushButton* PublishButton() const { return publishButton_; }  // suiButton12
+  QPushButton* PublishButton() const { return publishButton_; }
 
-  // suiButton7 "测试": asked to load this address (GBK, as typed) for harvesting.
+  // "测试": asked to load this address (GBK, as typed) for harvesting.
   std::function<void(const std::string& address)> onTestAddress;
-  // suiButton12 "发布到论坛": asked to publish the list.
+  // "发布到论坛": asked to publish the list.
   std::function<void()> onPublishToForum;
   // "打开来源网页": asked to show the page a row came from (GBK address).
   std::function<void(const std::string& address)> onOpenSource;
@@ -67,30 +67,28 @@ class ContactListPage : public QWidget {
   // The list's columns as shown (captions, current widths) and its font.
   ContactTableLayout TableLayout() const;
 
-  void LVUsersColumnClick(int column);
-  void LVUsersDblClick();
-  void N2Click();  // "删除"
-  void N3Click();  // "删除公司名称为空的"
-  void N4Click();  // "删除公司名称只有两个字的"
-  void N5Click();  // "删除公司电话为空的"
-  void N6Click();  // "去公司名重复的"
-  void N7Click();  // "打开来源网页"
-  void N8Click();  // "载入上次的结果"
-  void suiButton7Click();
-  void suiButton10Click();  // "去重复"
-  void suiButton11Click();  // "过滤"
-  void suiButton12Click();
-  void suiButton14Click();  // "csv"
-  void suiButton8Click();   // "excel"
-  void suiButton9Click();   // "Word"
-  void suiButton15Click();  // "清空"
+  // Handlers.
+  void SortByClickedColumn(int column);
+  void DeleteSelectedRows();                 // "删除", a double click on a row
+  void RemoveRowsWithoutCompanyName();       // "删除公司名称为空的"
+  void RemoveRowsWithTwoByteCompanyName();   // "删除公司名称只有两个字的"
+  void RemoveRowsWithoutPhone();             // "删除公司电话为空的"
+  void RemoveRowsWithRepeatedCompanyName();  // "去公司名重复的"
+  void OpenSourcePage();                     // "打开来源网页"
+  void LoadLastRun();                        // "载入上次的结果"
+  void LoadTestAddress();                    // "测试"
+  void RemoveDuplicateRows();                // "去重复"
+  void FilterRows();                         // "过滤"
+  void PublishToForum();                     // "发布到论坛"
+  void ExportCsv();                          // "csv"
+  void ExportSpreadsheet();                  // "excel"
+  void ExportDocument();                     // "Word"
+  void ClearList();                          // "清空"
 
  private:
   QWidget* BuildPanel();
   void BuildView();
   void BuildMenu();
-  // Deletes the selected row, if any.
-  void DeleteSelectedRow(const char* handler);
   // The selected row, if any.
   std::optional<std::size_t> SelectedRow() const;
   // Presets the save dialog, asks for the path and writes the rows with `write`,
@@ -98,7 +96,7 @@ class ContactListPage : public QWidget {
   // failure is shown under `title`.
   using ExportWriter =
       std::function<FileResult(const std::filesystem::path& path, std::string& note)>;
-  void Export(const char* handler, std::string_view title, std::string_view suggestedName,
+  void Export(const char* exportName, std::string_view title, std::string_view suggestedName,
               const ExportWriter& write, SaveDialogOption* option = nullptr);
 
   ContactList& list_;
@@ -106,13 +104,15 @@ class ContactListPage : public QWidget {
   MessageService& messages_;
   ContactJournal* journal_ = nullptr;
   ContactListModel* model_ = nullptr;
-  QTableView* view_ = nullptr;
-  QPushButton* publishButton_ = nullptr;
-  QMenu* menu_ = nullptr;
-  QLineEdit* urlLink_ = nullptr;
-  QLineEdit* word1_ = nullptr;    // suiEdit1
-  QLineEdit* word2_ = nullptr;    // suiEdit2
-  QRadioButton* keep_ = nullptr;  // suiRadioButton2 "保留"
+  // The controls and the objectName each carries; the operations panel is
+  // "suiPanel3", the buttons are named where they are built.
+  QTableView* view_ = nullptr;            // "LVUsers"
+  QMenu* rowMenu_ = nullptr;              // "PopupMenu2", its items "N2".."N8"
+  QPushButton* publishButton_ = nullptr;  // "suiButton12"
+  QLineEdit* testAddress_ = nullptr;      // "urlLink"
+  QLineEdit* filterWord1_ = nullptr;      // "suiEdit1"
+  QLineEdit* filterWord2_ = nullptr;      // "suiEdit2"
+  QRadioButton* keepMatching_ = nullptr;  // "suiRadioButton2" "保留"
 };
 
 }  // namespace sarvex

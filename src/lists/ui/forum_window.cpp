@@ -31,7 +31,7 @@ std::string PathText(const std::filesystem::path& path) {
 
 }  // namespace
 
-TFBBS::TFBBS(ForumWindowServices services, QWidget* parent)
+ForumWindow::ForumWindow(ForumWindowServices services, QWidget* parent)
     : QDialog(parent), services_(std::move(services)) {
   setObjectName("FBBS");
   setWindowTitle(QStringLiteral("bbs"));
@@ -58,40 +58,40 @@ TFBBS::TFBBS(ForumWindowServices services, QWidget* parent)
   // The posting page is a local file that posts to the forum.
   browser_->SetLocalPagesReachWeb(true);
 
-  connect(post, &QPushButton::clicked, this, &TFBBS::suiButton4Click);
+  connect(post, &QPushButton::clicked, this, &ForumWindow::PostToForum);
 }
 
-std::string TFBBS::ForumHost() const {
+std::string ForumWindow::ForumHost() const {
   std::string host = services_.settings->ReadSetting(kForumHostValueName, kForumSettingsKey);
   return host.empty() ? std::string(kDefaultForumHost) : host;
 }
 
-std::filesystem::path TFBBS::PostingPagePath() const {
+std::filesystem::path ForumWindow::PostingPagePath() const {
   return services_.tempFolder / kForumPostingPageFileName;
 }
 
-void TFBBS::showEvent(QShowEvent* event) {
+void ForumWindow::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  FormShow();
+  StartSubjectFromKeyword();
 }
 
-void TFBBS::mousePressEvent(QMouseEvent* event) {
+void ForumWindow::mousePressEvent(QMouseEvent* event) {
   QDialog::mousePressEvent(event);
-  FormClick();
+  ClearSubject();
 }
 
-void TFBBS::FormShow() {
-  Guarded("FormShow", [&] {
+void ForumWindow::StartSubjectFromKeyword() {
+  Guarded("StartSubjectFromKeyword", [&] {
     if (services_.keyword) subject_->setText(FromGbk(services_.keyword()));
   });
 }
 
-void TFBBS::FormClick() {
-  Guarded("FormClick", [&] { subject_->clear(); });
+void ForumWindow::ClearSubject() {
+  Guarded("ClearSubject", [&] { subject_->clear(); });
 }
 
-void TFBBS::suiButton4Click() {
-  Guarded("suiButton4Click", [&] {
+void ForumWindow::PostToForum() {
+  Guarded("PostToForum", [&] {
     const std::string subject = ToGbk(subject_->text());
     if (subject.empty()) {
       services_.messages->Inform(Gbk("主题不能为空!"));
@@ -110,8 +110,8 @@ void TFBBS::suiButton4Click() {
   });
 }
 
-void PublishContactsToForum(ContactList& list, QPushButton* button, TFBBS& forum) {
-  Guarded("suiButton12Click", [&] {
+void PublishContactsToForum(ContactList& list, QPushButton* button, ForumWindow& forum) {
+  Guarded("PublishContactsToForum", [&] {
     list.RemoveDuplicateRows();
     if (list.Size() == 0) return;
     QPointer<QPushButton> guard(button);

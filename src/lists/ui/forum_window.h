@@ -1,6 +1,6 @@
 #pragma once
 // Publishing the contact list to the forum: the button "发布到论坛" builds the
-// list's HTML table and opens the forum window TFBBS, where the user gives the
+// list's HTML table and opens the forum window, where the user gives the
 // post a subject and sends it. The window writes a small page whose script posts
 // the table to the forum, and opens it in its own browser, which then shows the
 // forum's answer.
@@ -26,13 +26,13 @@ struct ForumWindowServices {
   BrowserFactory* browsers = nullptr;
   MessageService* messages = nullptr;
   std::filesystem::path tempFolder;      // the posting page is written here
-  std::function<std::string()> keyword;  // theKey's text, GBK
+  std::function<std::string()> keyword;  // the keyword box's text, GBK
 };
 
-class TFBBS : public QDialog {
+class ForumWindow : public QDialog {
   Q_OBJECT
  public:
-  explicit TFBBS(ForumWindowServices services, QWidget* parent = nullptr);
+  explicit ForumWindow(ForumWindowServices services, QWidget* parent = nullptr);
 
   // The table to post, rebuilt by every press of "发布到论坛"; GBK.
   void SetForumTableHtml(std::string html) { forumTableHtml_ = std::move(html); }
@@ -47,9 +47,9 @@ class TFBBS : public QDialog {
   Browser* PostBrowser() const { return browser_; }
 
   // Handlers.
-  void FormShow();         // the subject starts as the main keyword
-  void FormClick();        // a click on the window itself clears the subject
-  void suiButton4Click();  // "发表到论坛"
+  void StartSubjectFromKeyword();  // the window is shown
+  void ClearSubject();             // a click on the window itself
+  void PostToForum();              // "发表到论坛"
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -59,13 +59,15 @@ class TFBBS : public QDialog {
   ForumWindowServices services_;
   std::string forumTableHtml_;
   std::string lastPostedHtml_;
-  QLineEdit* subject_;
-  Browser* browser_ = nullptr;
+  // The controls and the objectName each carries (the window is "FBBS", its
+  // button "发表到论坛" "suiButton4").
+  QLineEdit* subject_;          // "suiEdit1"
+  Browser* browser_ = nullptr;  // its view "CppWebBrowser1"
 };
 
-// suiButton12Click of the contact page: removes duplicate rows from the list;
+// "发布到论坛" of the contact page: removes duplicate rows from the list;
 // if rows are left, puts their table into the forum window and shows it modally,
 // with `button` disabled until it closes.
-void PublishContactsToForum(ContactList& list, QPushButton* button, TFBBS& forum);
+void PublishContactsToForum(ContactList& list, QPushButton* button, ForumWindow& forum);
 
 }  // namespace sarvex

@@ -1,5 +1,5 @@
 #pragma once
-// A memo holding a list of lines (GBK), as the harvest list suiMemo1 does.
+// A memo holding a list of lines (GBK), as the harvest list does.
 //
 // Appended lines reach the memo in order, in pieces, whenever events run, so
 // that megabytes of harvest never hold the window up. A line longer than a

@@ -38,40 +38,40 @@ QWidget* TextListPage::BuildPanel() {
   rows->addLayout(filterRow);
   rows->addLayout(toolRow);
 
-  word1_ = new QLineEdit(panel);
-  word1_->setObjectName("LabeledEdit1");
-  word2_ = new QLineEdit(panel);
-  word2_->setObjectName("F2");
+  filterWord1_ = new QLineEdit(panel);
+  filterWord1_->setObjectName("LabeledEdit1");
+  filterWord2_ = new QLineEdit(panel);
+  filterWord2_->setObjectName("F2");
   auto* remove = new QRadioButton(QString::fromUtf8("去除"), panel);
   remove->setObjectName("out");
   remove->setChecked(true);
-  keep_ = new QRadioButton(QString::fromUtf8("保留"), panel);
-  keep_->setObjectName("in");
+  keepMatching_ = new QRadioButton(QString::fromUtf8("保留"), panel);
+  keepMatching_->setObjectName("in");
   auto* group = new QButtonGroup(panel);
   group->addButton(remove);
-  group->addButton(keep_);
+  group->addButton(keepMatching_);
   QPushButton* filter = MakeButton(panel, "BitBtn1", "开始过滤");
-  filterRow->addWidget(word1_);
-  filterRow->addWidget(word2_);
+  filterRow->addWidget(filterWord1_);
+  filterRow->addWidget(filterWord2_);
   filterRow->addWidget(remove);
-  filterRow->addWidget(keep_);
+  filterRow->addWidget(keepMatching_);
   filterRow->addWidget(filter);
-  connect(filter, &QPushButton::clicked, this, &TextListPage::BitBtn1Click);
+  connect(filter, &QPushButton::clicked, this, &TextListPage::FilterList);
 
   const struct {
     const char* name;
     const char* caption;
     void (TextListPage::*handler)();
   } tools[] = {
-      {"Button2", "去重复的", &TextListPage::Button2Click},
-      {"Button3", "排序", &TextListPage::Button3Click},
-      {"Button6", "小写", &TextListPage::Button6Click},
-      {"Button5", "分类", &TextListPage::Button5Click},
-      {"Button4", "去数字结尾", &TextListPage::Button4Click},
-      {"suiButton4", "去0开头的", &TextListPage::Button4Click},
-      {"BitBtn6", "打开", &TextListPage::BitBtn6Click},
-      {"BitBtn8", "保存", &TextListPage::BitBtn8Click},
-      {"BitBtn7", "清空", &TextListPage::BitBtn7Click},
+      {"Button2", "去重复的", &TextListPage::RemoveRepeatedLines},
+      {"Button3", "排序", &TextListPage::SortList},
+      {"Button6", "小写", &TextListPage::LowerCaseList},
+      {"Button5", "分类", &TextListPage::SortListByEnding},
+      {"Button4", "去数字结尾", &TextListPage::DropLinesStartingWithZero},
+      {"suiButton4", "去0开头的", &TextListPage::DropLinesStartingWithZero},
+      {"BitBtn6", "打开", &TextListPage::OpenFile},
+      {"BitBtn8", "保存", &TextListPage::SaveFile},
+      {"BitBtn7", "清空", &TextListPage::ClearList},
   };
   for (const auto& tool : tools) {
     QPushButton* button = MakeButton(panel, tool.name, tool.caption);
@@ -113,26 +113,28 @@ void TextListPage::RunTool(const char* name, Tool tool) {
   });
 }
 
-void TextListPage::BitBtn1Click() {
-  const std::string w1 = ToGbk(word1_->text());
-  const std::string w2 = ToGbk(word2_->text());
-  const bool keepMatching = keep_->isChecked();
-  RunTool("BitBtn1Click",
+void TextListPage::FilterList() {
+  const std::string w1 = ToGbk(filterWord1_->text());
+  const std::string w2 = ToGbk(filterWord2_->text());
+  const bool keepMatching = keepMatching_->isChecked();
+  RunTool("FilterList",
           [&](std::vector<std::string>& lines) { FilterLines(lines, w1, w2, keepMatching); });
 }
 
-void TextListPage::Button2Click() { RunTool("Button2Click", SortUniqueLines); }
-void TextListPage::Button3Click() { RunTool("Button3Click", SortLines); }
-void TextListPage::Button6Click() { RunTool("Button6Click", LowerCaseLines); }
-void TextListPage::Button5Click() { RunTool("Button5Click", SortByEnding); }
-void TextListPage::Button4Click() { RunTool("Button4Click", RemoveLinesStartingWithZero); }
-void TextListPage::BitBtn7Click() {
-  RunTool("BitBtn7Click", [](std::vector<std::string>& lines) { lines.clear(); });
+void TextListPage::RemoveRepeatedLines() { RunTool("RemoveRepeatedLines", SortUniqueLines); }
+void TextListPage::SortList() { RunTool("SortList", SortLines); }
+void TextListPage::LowerCaseList() { RunTool("LowerCaseList", LowerCaseLines); }
+void TextListPage::SortListByEnding() { RunTool("SortListByEnding", SortByEnding); }
+void TextListPage::DropLinesStartingWithZero() {
+  RunTool("DropLinesStartingWithZero", RemoveLinesStartingWithZero);
+}
+void TextListPage::ClearList() {
+  RunTool("ClearList", [](std::vector<std::string>& lines) { lines.clear(); });
 }
 
-void TextListPage::BitBtn6Click() {
+void TextListPage::OpenFile() {
   if (toolLines_) return;
-  Guarded("BitBtn6Click", [&] {
+  Guarded("OpenFile", [&] {
     const std::optional<std::filesystem::path> file = dialogs_->Open();
     if (!file) return;
     std::vector<std::string> lines;
@@ -144,9 +146,9 @@ void TextListPage::BitBtn6Click() {
   });
 }
 
-void TextListPage::BitBtn8Click() {
+void TextListPage::SaveFile() {
   if (toolLines_) return;
-  Guarded("BitBtn8Click", [&] {
+  Guarded("SaveFile", [&] {
     const std::optional<std::filesystem::path> file = dialogs_->Save();
     if (!file) return;
     if (const FileResult written = WriteLineFile(*file, Lines()); !written) {

@@ -30,16 +30,16 @@ EnginePages::EnginePages(QTabWidget* pages, const SearchEngineTable& engines,
     browser->SetResultBlockSelectors(ResultBlockSelectors(
         n, services.settings.ReadSetting(std::to_string(n), kResultBlocksKey)));
     browser->onStatusTextChange = [this](Browser& b, std::string_view text) {
-      w1StatusTextChange(b, text);
+      ShowEngineStatus(b, text);
     };
     browser->onDocumentComplete = [this](Browser& b, const PageSnapshot& snapshot) {
-      w1DocumentComplete(b, snapshot);
+      OnPageCompleted(b, snapshot);
     };
     browser->onLoadStarted = [this](Browser& b) {
-      Guarded("w1LoadStarted", [&] { SetState(b.Tag(), EnginePageState::Loading); });
+      Guarded("engine page load started", [&] { SetState(b.Tag(), EnginePageState::Loading); });
     };
     browser->onLoadFailed = [this](Browser& b, PageFailure, std::string_view) {
-      Guarded("w1LoadFailed", [&] { SetState(b.Tag(), EnginePageState::LoadFailed); });
+      Guarded("engine page load failed", [&] { SetState(b.Tag(), EnginePageState::LoadFailed); });
     };
     enginePages_[n - 1] = page;
     browsers_[n - 1] = browser;
@@ -67,8 +67,8 @@ void EnginePages::AddDocumentCompleteHandler(DocumentCompleteHandler handler) {
   documentCompleteHandlers_.push_back(std::move(handler));
 }
 
-void EnginePages::w1StatusTextChange(Browser& browser, std::string_view text) {
-  Guarded("w1StatusTextChange", [&] { services_.status.ShowBrowserStatus(browser.Tag(), text); });
+void EnginePages::ShowEngineStatus(Browser& browser, std::string_view text) {
+  Guarded("engine status text", [&] { services_.status.ShowBrowserStatus(browser.Tag(), text); });
 }
 
 void EnginePages::SetKeyword(int n, std::string keyword) {
@@ -95,11 +95,11 @@ void EnginePages::SetState(int n, EnginePageState state) {
   }
 }
 
-void EnginePages::w1DocumentComplete(Browser& browser, const PageSnapshot& page) {
+void EnginePages::OnPageCompleted(Browser& browser, const PageSnapshot& page) {
   // A search of all engines loads hidden pages too; each shows up as it arrives.
-  Guarded("w1DocumentComplete", [&] { SetPageVisible(browser.Tag(), true); });
+  Guarded("engine page completed", [&] { SetPageVisible(browser.Tag(), true); });
   bool harvest = true;
-  Guarded("w1DocumentComplete", [&] {
+  Guarded("engine page completed", [&] {
     const SearchEngine* engine = engines_.Engine(browser.Tag());
     const EnginePageState state =
         ClassifyEnginePage(page, browser.Tag(), engine ? engine->pageTurn.next : std::string());
@@ -116,7 +116,7 @@ void EnginePages::w1DocumentComplete(Browser& browser, const PageSnapshot& page)
   // By index: a handler may add another while pending events run inside it.
   for (std::size_t i = 0; i < documentCompleteHandlers_.size(); ++i) {
     const DocumentCompleteHandler handler = documentCompleteHandlers_[i];
-    Guarded("w1DocumentComplete", [&] { handler(browser, page); });
+    Guarded("engine page completed", [&] { handler(browser, page); });
   }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The engine pages t1..t11 of the upper page control, each filled by its engine
-// browser w1..w11 (Tag n). Their status texts go to the status bar; when a page
+// The eleven engine pages of the upper page control, each filled by its engine
+// browser (Tag n). Their status texts go to the status bar; when a page
 // finishes loading, its engine page is shown and the document is handed to
 // every document-complete handler added here.
 
@@ -24,18 +24,18 @@ class EnginePages : public QObject {
  public:
   using DocumentCompleteHandler = std::function<void(Browser& browser, const PageSnapshot& page)>;
 
-  // Appends t1..t11 to `pages` with captions from the engine table.
+  // Appends the eleven pages to `pages` with captions from the engine table.
   EnginePages(QTabWidget* pages, const SearchEngineTable& engines, const WindowServices& services,
               QObject* parent = nullptr);
 
-  QWidget* Page(int n) const;           // t<n>, 1..11, or nullptr
-  Browser* EngineBrowser(int n) const;  // w<n>, 1..11, or nullptr
+  QWidget* Page(int n) const;           // 1..11, or nullptr
+  Browser* EngineBrowser(int n) const;  // 1..11, or nullptr
 
   void SetPageVisible(int n, bool visible);
   bool PageVisible(int n) const;
 
-  // Called, in the order added, after each document complete of w1..w11 whose
-  // page is no verification page (those are not harvested).
+  // Called, in the order added, after each document complete of an engine
+  // browser whose page is no verification page (those are not harvested).
   void AddDocumentCompleteHandler(DocumentCompleteHandler handler);
 
   // The keyword of the last search sent to engine n (GBK); its pages, the
@@ -50,8 +50,8 @@ class EnginePages : public QObject {
   bool WaitsForUser(int n) const { return State(n) == EnginePageState::VerificationNeeded; }
 
   // Handlers shared by the engine browsers.
-  void w1StatusTextChange(Browser& browser, std::string_view text);
-  void w1DocumentComplete(Browser& browser, const PageSnapshot& page);
+  void ShowEngineStatus(Browser& browser, std::string_view text);
+  void OnPageCompleted(Browser& browser, const PageSnapshot& page);
 
  private:
   void SetState(int n, EnginePageState state);
@@ -59,6 +59,7 @@ class EnginePages : public QObject {
   QTabWidget* pages_;
   const SearchEngineTable& engines_;
   const WindowServices& services_;
+  // Page n carries the objectName "t<n>", its browser's view "w<n>".
   std::array<QWidget*, SearchEngineTable::kEngineCount> enginePages_{};
   std::array<Browser*, SearchEngineTable::kEngineCount> browsers_{};
   std::vector<DocumentCompleteHandler> documentCompleteHandlers_;

@@ -16,10 +16,10 @@ constexpr int kAutoPagingMs = 20000;
 
 PageTurner::PageTurner(const SearchEngineTable& engines, Rows rows, QObject* parent)
     : QObject(parent), engines_(engines), rows_(std::move(rows)) {
-  timer2_ = new QTimer(this);
-  timer2_->setObjectName("Timer2");
-  timer2_->setInterval(kAutoPagingMs);
-  connect(timer2_, &QTimer::timeout, this, &PageTurner::Timer2Timer);
+  autoPagingTimer_ = new QTimer(this);
+  autoPagingTimer_->setObjectName("Timer2");
+  autoPagingTimer_->setInterval(kAutoPagingMs);
+  connect(autoPagingTimer_, &QTimer::timeout, this, &PageTurner::OnAutoPagingTimer);
 }
 
 void PageTurner::ClickLinkByText(Browser* browser, std::string_view text) {
@@ -34,43 +34,43 @@ QWidget* PageTurner::CreateAutoPagingSection(QWidget* parent) {
   autoPagingButton_->setObjectName("suiButton5");
   row->addWidget(autoPagingButton_);
   row->addStretch(1);
-  connect(autoPagingButton_, &QPushButton::clicked, this, &PageTurner::suiButton5Click);
+  connect(autoPagingButton_, &QPushButton::clicked, this, &PageTurner::ToggleAutoPaging);
   return section;
 }
 
-bool PageTurner::AutoPaging() const { return timer2_->isActive(); }
+bool PageTurner::AutoPaging() const { return autoPagingTimer_->isActive(); }
 
 void PageTurner::Turn(PageTurn turn) {
   for (const PageTurnStep& step :
        PlanPageTurn(engines_, turn, rows_.switches(), rows_.searchAll())) {
     if (rows_.waitsForUser && rows_.waitsForUser(step.row)) continue;
     // One page failing to turn does not keep the others where they are.
-    Guarded(turn == PageTurn::Next ? "neClick" : "upClick",
+    Guarded(turn == PageTurn::Next ? "TurnToNextPage" : "TurnToPreviousPage",
             [&] { ClickLinkByText(rows_.browser(step.row), step.text); });
   }
 }
 
-void PageTurner::neClick() {
-  Guarded("neClick", [&] { Turn(PageTurn::Next); });
+void PageTurner::TurnToNextPage() {
+  Guarded("TurnToNextPage", [&] { Turn(PageTurn::Next); });
 }
 
-void PageTurner::upClick() {
-  Guarded("upClick", [&] { Turn(PageTurn::Previous); });
+void PageTurner::TurnToPreviousPage() {
+  Guarded("TurnToPreviousPage", [&] { Turn(PageTurn::Previous); });
 }
 
-void PageTurner::suiButton5Click() {
-  Guarded("suiButton5Click", [&] {
-    if (timer2_->isActive()) {
-      timer2_->stop();
+void PageTurner::ToggleAutoPaging() {
+  Guarded("ToggleAutoPaging", [&] {
+    if (autoPagingTimer_->isActive()) {
+      autoPagingTimer_->stop();
     } else {
-      timer2_->start();
+      autoPagingTimer_->start();
     }
     if (autoPagingButton_) autoPagingButton_->setText(FromGbk(AutoPagingCaption(AutoPaging())));
   });
 }
 
-void PageTurner::Timer2Timer() {
-  Guarded("Timer2Timer", [&] { Turn(PageTurn::Next); });
+void PageTurner::OnAutoPagingTimer() {
+  Guarded("OnAutoPagingTimer", [&] { Turn(PageTurn::Next); });
 }
 
 }  // namespace sarvex

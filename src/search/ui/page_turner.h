@@ -1,8 +1,8 @@
 #pragma once
-// Page turning by the result pages' own links: "下一页" (ne) and "上一页" (up)
-// click, in every browser of a row taking part, each element whose text begins
-// with that row's link text. Auto-paging (suiButton5, Timer2) turns to the next
-// page every 20 seconds until it is switched off.
+// Page turning by the result pages' own links: "下一页" and "上一页" click, in
+// every browser of a row taking part, each element whose text begins with that
+// row's link text. Auto-paging turns to the next page every 20 seconds until it
+// is switched off.
 
 #include <QObject>
 #include <functional>
@@ -23,7 +23,7 @@ class PageTurner : public QObject {
  public:
   struct Rows {
     std::function<Browser*(int row)> browser;        // row 1..12
-    std::function<PageTurnSwitchStates()> switches;  // s1..s12
+    std::function<PageTurnSwitchStates()> switches;  // the twelve switches
     std::function<bool()> searchAll;                 // the last search was of all engines
     // Row n shows a page on which the user must act first (a verification
     // page): it is not turned until it shows results again.
@@ -36,23 +36,24 @@ class PageTurner : public QObject {
   // with `text` (GBK). Nothing when the browser has loaded nothing.
   static void ClickLinkByText(Browser* browser, std::string_view text);
 
-  // The auto-paging section of the settings page, holding suiButton5.
+  // The auto-paging section of the settings page, holding its on/off button.
   QWidget* CreateAutoPagingSection(QWidget* parent);
 
   bool AutoPaging() const;
 
-  void neClick();
-  void upClick();
-  void suiButton5Click();
-  void Timer2Timer();
+  void TurnToNextPage();
+  void TurnToPreviousPage();
+  void ToggleAutoPaging();
+  void OnAutoPagingTimer();
 
  private:
   void Turn(PageTurn turn);
 
   const SearchEngineTable& engines_;
   Rows rows_;
-  QTimer* timer2_;
-  QPushButton* autoPagingButton_ = nullptr;
+  // The objectName each carries.
+  QTimer* autoPagingTimer_;                  // "Timer2"
+  QPushButton* autoPagingButton_ = nullptr;  // "suiButton5"
 };
 
 }  // namespace sarvex

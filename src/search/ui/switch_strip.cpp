@@ -25,7 +25,7 @@ SwitchStrip::SwitchStrip(const SearchEngineTable& engines, SettingsStore& settin
     row->addWidget(box);
     switches_[n - 1] = box;
     // Bound to every change of state, so a state set from code runs it as a click does.
-    if (engine) connect(box, &QCheckBox::toggled, this, [this, n] { s1Click(n); });
+    if (engine) connect(box, &QCheckBox::toggled, this, [this, n] { OnEngineSwitchChanged(n); });
   }
   row->addStretch(1);
 }
@@ -63,8 +63,8 @@ void SwitchStrip::RestoreEngineSwitches() {
   }
 }
 
-void SwitchStrip::s1Click(int n) {
-  Guarded("s1Click", [&] {
+void SwitchStrip::OnEngineSwitchChanged(int n) {
+  Guarded("OnEngineSwitchChanged", [&] {
     const bool on = On(n);
     settings_.WriteSetting(SwitchValueName(n), SwitchValue(on), kEngineSwitchKey);
     setEnginePageVisible_(n, on);

@@ -1,7 +1,7 @@
 #pragma once
-// The engine switches s1..s12 across the top of the settings page. s1..s11
-// select the engines of "搜索" and show or hide their pages; they are kept in
-// the settings store. s12 ("Kaldrin") only lets page turning reach the
+// The twelve engine switches across the top of the settings page. Switches
+// 1..11 select the engines of "搜索" and show or hide their pages; they are kept
+// in the settings store. Switch 12 ("Kaldrin") only lets page turning reach the
 // deep-search browser and is never kept.
 
 #include <QWidget>
@@ -22,7 +22,7 @@ class SwitchStrip : public QWidget {
  public:
   using PageVisibility = std::function<void(int engine, bool visible)>;
 
-  // `setEnginePageVisible` shows or hides engine page t<n>.
+  // `setEnginePageVisible` shows or hides the page of engine n.
   SwitchStrip(const SearchEngineTable& engines, SettingsStore& settings,
               PageVisibility setEnginePageVisible, QWidget* parent = nullptr);
 
@@ -31,18 +31,19 @@ class SwitchStrip : public QWidget {
   EngineSwitchStates EngineStates() const;
   PageTurnSwitchStates PageTurnStates() const;
 
-  // Restores s1..s11 from the store: a stored value sets the switch (its click
+  // Restores switches 1..11 from the store: a stored value sets the switch (its
   // handler runs when that changes its state) and shows its page exactly when
   // the value is not "0". Nothing stored leaves switch and page alone.
   void RestoreEngineSwitches();
 
-  // Handler of s1..s11, run on every change of state, by a click or from code.
-  void s1Click(int n);
+  // Stores switch n (1..11) and shows or hides its engine's page; run on every
+  // change of state, by a click or from code.
+  void OnEngineSwitchChanged(int n);
 
  private:
   SettingsStore& settings_;
   PageVisibility setEnginePageVisible_;
-  std::array<QCheckBox*, kPageTurnRowCount> switches_{};
+  std::array<QCheckBox*, kPageTurnRowCount> switches_{};  // switch n: "s<n>"
 };
 
 }  // namespace sarvex

@@ -45,15 +45,15 @@ TopPanel::TopPanel(QWidget* floatingParent, QWidget* parent) : QWidget(parent) {
   setFixedHeight(kPanelHeight);
 
   searchAll_ = MakeButton(this, "suiButton2", "全部搜索");
-  theKey_ = new KeywordCombo(this);
-  theKey_->setObjectName("theKey");
+  keywordBox_ = new KeywordCombo(this);
+  keywordBox_->setObjectName("theKey");
   search_ = MakeButton(this, "suiButton1", "搜索");
-  clear_ = MakeButton(this, "suiButton3", "清空");
+  clearHistory_ = MakeButton(this, "suiButton3", "清空");
   previous_ = MakeButton(this, "up", "上一页");
   next_ = MakeButton(this, "ne", "下一页");
   autoRun_ = new QCheckBox(QString::fromUtf8("开机后自动启动"), this);
   autoRun_->setObjectName("cbAutoRun");
-  clear_->hide();
+  clearHistory_->hide();
   previous_->hide();
   next_->hide();
 
@@ -67,11 +67,11 @@ TopPanel::TopPanel(QWidget* floatingParent, QWidget* parent) : QWidget(parent) {
   auto* grid = new QGridLayout(controls);
   grid->setContentsMargins(4, 4, 4, 4);
   grid->addWidget(searchAll_, 0, 0);
-  grid->addWidget(theKey_, 0, 1, 1, 2);
+  grid->addWidget(keywordBox_, 0, 1, 1, 2);
   grid->addWidget(search_, 0, 3);
   grid->addWidget(previous_, 1, 0);
   grid->addWidget(next_, 1, 1);
-  grid->addWidget(clear_, 1, 3);
+  grid->addWidget(clearHistory_, 1, 3);
   grid->addWidget(autoRun_, 2, 0, 1, 4);
   grid->setColumnStretch(1, 1);
   grid->setColumnStretch(2, 1);
@@ -88,34 +88,34 @@ TopPanel::TopPanel(QWidget* floatingParent, QWidget* parent) : QWidget(parent) {
   suggestions_->viewport()->setMouseTracking(true);
   suggestions_->hide();
 
-  timer1_ = new QTimer(this);
-  timer1_->setObjectName("Timer1");
-  timer1_->setInterval(kSuggestionHoldMs);
+  suggestionTimer_ = new QTimer(this);
+  suggestionTimer_->setObjectName("Timer1");
+  suggestionTimer_->setInterval(kSuggestionHoldMs);
 
   connect(search_, &QPushButton::clicked, this, [this] { emit searchRequested(false); });
   connect(searchAll_, &QPushButton::clicked, this, [this] { emit searchRequested(true); });
   // Enter in the keyword box searches as "搜索" does.
-  connect(theKey_->lineEdit(), &QLineEdit::returnPressed, search_, &QPushButton::click);
+  connect(keywordBox_->lineEdit(), &QLineEdit::returnPressed, search_, &QPushButton::click);
   connect(next_, &QPushButton::clicked, this, &TopPanel::nextPageRequested);
   connect(previous_, &QPushButton::clicked, this, &TopPanel::previousPageRequested);
-  connect(theKey_, &QComboBox::editTextChanged, this, &TopPanel::theKeyChange);
-  connect(clear_, &QPushButton::clicked, this, &TopPanel::suiButton3Click);
-  connect(timer1_, &QTimer::timeout, this, &TopPanel::Timer1Timer);
+  connect(keywordBox_, &QComboBox::editTextChanged, this, &TopPanel::OfferSuggestions);
+  connect(clearHistory_, &QPushButton::clicked, this, &TopPanel::ClearHistory);
+  connect(suggestionTimer_, &QTimer::timeout, this, &TopPanel::OnSuggestionTimer);
   // The combo box is its edit line's focus proxy, so focus events come to it.
-  theKey_->installEventFilter(this);
+  keywordBox_->installEventFilter(this);
   suggestions_->installEventFilter(this);
   suggestions_->viewport()->installEventFilter(this);
 }
 
-std::string TopPanel::Keyword() const { return ToGbk(theKey_->currentText()); }
+std::string TopPanel::Keyword() const { return ToGbk(keywordBox_->currentText()); }
 
 std::size_t TopPanel::KeywordCharactersOutsideGbk() const {
-  const QString text = theKey_->currentText();
+  const QString text = keywordBox_->currentText();
   return CountOutsideGbk(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
                                              static_cast<std::size_t>(text.size())));
 }
 
-void TopPanel::SetKeyword(std::string_view keyword) { theKey_->setEditText(FromGbk(keyword)); }
+void TopPanel::SetKeyword(std::string_view keyword) { keywordBox_->setEditText(FromGbk(keyword)); }
 
 void TopPanel::SetHistory(std::vector<std::string> history) {
   history_ = std::move(history);
@@ -129,30 +129,30 @@ void TopPanel::RecordInHistory(const std::string& keyword) {
 
 // Refills the items from the history without touching the text being edited.
 void TopPanel::ShowItems() {
-  const QSignalBlocker blocker(theKey_);
-  const QString text = theKey_->currentText();
-  const int cursor = theKey_->lineEdit()->cursorPosition();
-  theKey_->clear();
+  const QSignalBlocker blocker(keywordBox_);
+  const QString text = keywordBox_->currentText();
+  const int cursor = keywordBox_->lineEdit()->cursorPosition();
+  keywordBox_->clear();
   QStringList items;
   items.reserve(static_cast<int>(history_.size()));
   for (const std::string& entry : history_) items << FromGbk(entry);
-  theKey_->addItems(items);
-  theKey_->setCurrentIndex(-1);
-  theKey_->setEditText(text);
-  theKey_->lineEdit()->setCursorPosition(cursor);
+  keywordBox_->addItems(items);
+  keywordBox_->setCurrentIndex(-1);
+  keywordBox_->setEditText(text);
+  keywordBox_->lineEdit()->setCursorPosition(cursor);
 }
 
 void TopPanel::HideSuggestions() {
   suggestions_->hide();
-  clear_->hide();
+  clearHistory_->hide();
 }
 
 void TopPanel::ShowSuggestions() {
   QWidget* floating = suggestions_->parentWidget();
-  suggestions_->move(theKey_->mapTo(floating, QPoint(0, theKey_->height())));
+  suggestions_->move(keywordBox_->mapTo(floating, QPoint(0, keywordBox_->height())));
   suggestions_->raise();
   suggestions_->show();
-  clear_->show();
+  clearHistory_->show();
 }
 
 void TopPanel::SetPageButtonsVisible(bool visible) {
@@ -160,76 +160,76 @@ void TopPanel::SetPageButtonsVisible(bool visible) {
   next_->setVisible(visible);
 }
 
-void TopPanel::theKeyChange() {
-  Guarded("theKeyChange", [&] {
+void TopPanel::OfferSuggestions() {
+  Guarded("OfferSuggestions", [&] {
     suggestions_->clear();
     for (const std::string& entry : Suggestions(history_, Keyword())) {
       suggestions_->addItem(FromGbk(entry));
     }
     if (suggestions_->count() == 0) return;
     ShowSuggestions();
-    if (!timer1_->isActive()) timer1_->start();
+    if (!suggestionTimer_->isActive()) suggestionTimer_->start();
   });
 }
 
-void TopPanel::theKeyExit() {
-  Guarded("theKeyExit", [&] {
-    if (!timer1_->isActive()) timer1_->start();
+void TopPanel::OnKeywordBoxLeft() {
+  Guarded("OnKeywordBoxLeft", [&] {
+    if (!suggestionTimer_->isActive()) suggestionTimer_->start();
   });
 }
 
-void TopPanel::ListBox1Enter() {
-  Guarded("ListBox1Enter", [&] {
-    timer1_->stop();
+void TopPanel::OnSuggestionsEntered() {
+  Guarded("OnSuggestionsEntered", [&] {
+    suggestionTimer_->stop();
     ShowSuggestions();
   });
 }
 
-void TopPanel::ListBox1MouseMove() {
-  Guarded("ListBox1MouseMove", [&] {
-    timer1_->stop();
+void TopPanel::OnPointerOverSuggestions() {
+  Guarded("OnPointerOverSuggestions", [&] {
+    suggestionTimer_->stop();
     ShowSuggestions();
   });
 }
 
-void TopPanel::ListBox1Exit() {
-  Guarded("ListBox1Exit", [&] { HideSuggestions(); });
+void TopPanel::OnSuggestionsLeft() {
+  Guarded("OnSuggestionsLeft", [&] { HideSuggestions(); });
 }
 
-void TopPanel::ListBox1DblClick() {
-  Guarded("ListBox1DblClick", [&] {
+void TopPanel::TakeChosenSuggestion() {
+  Guarded("TakeChosenSuggestion", [&] {
     const QListWidgetItem* chosen = suggestions_->currentItem();
     if (!chosen || !chosen->isSelected()) return;
-    theKey_->setEditText(chosen->text());
+    keywordBox_->setEditText(chosen->text());
     HideSuggestions();
   });
 }
 
-void TopPanel::suiButton3Click() {
-  Guarded("suiButton3Click", [&] {
+void TopPanel::ClearHistory() {
+  Guarded("ClearHistory", [&] {
     suggestions_->clear();
     SetHistory({});
   });
 }
 
-void TopPanel::Timer1Timer() {
-  Guarded("Timer1Timer", [&] {
+void TopPanel::OnSuggestionTimer() {
+  Guarded("OnSuggestionTimer", [&] {
     HideSuggestions();
-    timer1_->stop();
+    suggestionTimer_->stop();
   });
 }
 
 bool TopPanel::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
-  if (watched == theKey_ && type == QEvent::FocusOut) {
-    theKeyExit();
+  if (watched == keywordBox_ && type == QEvent::FocusOut) {
+    OnKeywordBoxLeft();
   } else if (watched == suggestions_) {
-    if (type == QEvent::FocusIn) ListBox1Enter();
-    if (type == QEvent::FocusOut) ListBox1Exit();
+    if (type == QEvent::FocusIn) OnSuggestionsEntered();
+    if (type == QEvent::FocusOut) OnSuggestionsLeft();
   } else if (watched == suggestions_->viewport()) {
-    if (type == QEvent::MouseMove) ListBox1MouseMove();
+    if (type == QEvent::MouseMove) OnPointerOverSuggestions();
     // The press before it has already chosen the entry under the pointer.
-    if (type == QEvent::MouseButtonDblClick) ListBox1DblClick();
+    if (type == QEvent::MouseButtonDblClick) TakeChosenSuggestion();
   }
   return QWidget::eventFilter(watched, event);
 }

@@ -1,7 +1,7 @@
 #pragma once
-// The top panel "suiPanel1": the keyword box theKey with its history and
-// suggestion list ListBox1, the search buttons, the page-turning buttons, the
-// auto-start box and the banner panel.
+// The top panel: the keyword box with its history and suggestion list, the
+// search buttons, the page-turning buttons, the auto-start box and the banner
+// panel.
 
 #include <QComboBox>
 #include <QWidget>
@@ -36,7 +36,7 @@ class TopPanel : public QWidget {
   std::size_t KeywordCharactersOutsideGbk() const;
   void SetKeyword(std::string_view keyword);
 
-  // The keyword history: the items of theKey, newest first, GBK.
+  // The keyword history: the keyword box's items, newest first, GBK.
   const std::vector<std::string>& History() const { return history_; }
   void SetHistory(std::vector<std::string> history);
   void RecordInHistory(const std::string& keyword);
@@ -45,17 +45,17 @@ class TopPanel : public QWidget {
   void SetPageButtonsVisible(bool visible);
 
   QWidget* BannerPanel() const { return banner_; }
-  QCheckBox* AutoRunBox() const { return autoRun_; }  // cbAutoRun, handled by the desktop ties
+  QCheckBox* AutoRunBox() const { return autoRun_; }  // handled by the desktop ties
 
   // Handlers of the keyword box and the suggestion list.
-  void theKeyChange();
-  void theKeyExit();
-  void ListBox1Enter();
-  void ListBox1Exit();
-  void ListBox1MouseMove();
-  void ListBox1DblClick();
-  void suiButton3Click();
-  void Timer1Timer();
+  void OfferSuggestions();  // the keyword was edited
+  void OnKeywordBoxLeft();
+  void OnSuggestionsEntered();
+  void OnSuggestionsLeft();
+  void OnPointerOverSuggestions();
+  void TakeChosenSuggestion();  // a double click on an entry
+  void ClearHistory();          // "清空"
+  void OnSuggestionTimer();
 
  signals:
   void searchRequested(bool searchAll);
@@ -70,16 +70,17 @@ class TopPanel : public QWidget {
   void ShowItems();
 
   std::vector<std::string> history_;
-  KeywordCombo* theKey_;
-  QPushButton* searchAll_;
-  QPushButton* search_;
-  QPushButton* clear_;
-  QPushButton* previous_;
-  QPushButton* next_;
-  QCheckBox* autoRun_;
-  QWidget* banner_;
-  QListWidget* suggestions_;
-  QTimer* timer1_;
+  // The controls and the objectName each carries (this panel is "suiPanel1").
+  KeywordCombo* keywordBox_;   // "theKey"
+  QPushButton* searchAll_;     // "suiButton2"
+  QPushButton* search_;        // "suiButton1"
+  QPushButton* clearHistory_;  // "suiButton3"
+  QPushButton* previous_;      // "up"
+  QPushButton* next_;          // "ne"
+  QCheckBox* autoRun_;         // "cbAutoRun"
+  QWidget* banner_;            // "Panel1"
+  QListWidget* suggestions_;   // "ListBox1"
+  QTimer* suggestionTimer_;    // "Timer1"
 };
 
 }  // namespace sarvex
