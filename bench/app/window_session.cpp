@@ -20,11 +20,11 @@ WindowSession::WindowSession() : browsers_(QString::fromStdString((dir_ / "brows
   setup.browserFactory = &browsers_;
   setup.executablePath = QCoreApplication::applicationFilePath().toStdString();
   for (int n = 1; n <= SearchEngineTable::kEngineCount; ++n) {
-    setup.engines.SetHost(n, server_.Host().toStdString());
+    setup.engines.SetHost(*EngineOfNumber(n), server_.Host().toStdString());
   }
   window_ = std::make_unique<MainWindow>(std::move(setup));
   window_->AddEngineDocumentCompleteHandler([this](Browser& browser, const PageSnapshot&) {
-    const int n = browser.Tag();
+    const int n = browser.Number();
     if (n >= 1 && n <= SearchEngineTable::kEngineCount && !done_[n]) {
       done_[n] = true;
       ++completed_;

@@ -12,7 +12,6 @@
 #include "common/ui/file_dialogs.h"
 #include "common/ui/message_service.h"
 #include "common/ui/status_panel_bar.h"
-#include "harvest/page_harvester.h"
 #include "harvest/ui/deep_crawl_page.h"
 #include "harvest/ui/harvest_job_runner.h"
 #include "harvest/ui/harvest_settings_section.h"
@@ -22,42 +21,29 @@
 #include "search/search_engine_table.h"
 
 namespace sarvex {
-namespace {
 
-// The page as a source of this kind, harvested now.
-HarvestSource PageSource(HarvestSourceKind kind, const PageSnapshot& page) {
-  HarvestSource source;
-  source.kind = kind;
-  source.address = page.address;
-  source.time = HarvestTimeNow();
-  return source;
-}
-
-}  // namespace
-
-// What a harvester finds on one page, delivered to the window: lines to the
-// harvest output, jobs to the job runner, records to the contact list with the
-// page as their source. One per page: events pumped while a page is harvested
-// may harvest another.
-class HarvestRegion::WindowSink : public HarvestSink {
+// Where the window's pipeline delivers: lines to the harvest output, jobs to the
+// job runner, records to the contact list with their page as source.
+class HarvestRegion::WindowOutlet : public HarvestOutlet {
  public:
-  WindowSink(HarvestRegion& region, HarvestSource source)
-      : region_(region), source_(std::move(source)) {}
-  void EmitLine(std::string line) override { region_.EmitHarvestLine(std::move(line)); }
-  void StartJob(const HarvestJob& job) override { region_.jobs_->Start(job); }
-  void AddContact(ContactRecord record) override {
-    region_.contacts_.Append(std::move(record), &source_);
+  explicit WindowOutlet(HarvestRegion& region) : region_(region) {}
+  void EmitLine(std::string line, const HarvestSource&) override {
+    region_.EmitHarvestLine(std::move(line));
+  }
+  void StartJob(const HarvestJob& job, const HarvestSource&) override { region_.jobs_->Start(job); }
+  void AddContact(ContactRecord record, const HarvestSource& source) override {
+    region_.Contacts().Append(std::move(record), &source);
   }
 
  private:
   HarvestRegion& region_;
-  const HarvestSource source_;
 };
 
 HarvestRegion::HarvestRegion(Host host, QObject* parent)
     : QObject(parent),
       host_(std::move(host)),
-      files_(host_.services.paths.tempFolder),
+      outlet_(std::make_unique<WindowOutlet>(*this)),
+      pipeline_(host_.stores.Files(), *outlet_),
       screenDialogs_(std::make_unique<QtFileDialogs>(host_.resultsPage->window())) {
   setObjectName("harvestRegion");
   const WindowServices& services = host_.services;
@@ -75,12 +61,8 @@ HarvestRegion::HarvestRegion(Host host, QObject* parent)
   jobs_ = new HarvestJobRunner(
       services.status, [this](std::string line) { EmitHarvestLine(std::move(line)); }, this);
 
-  crawl_ = new DeepCrawlPage(
-      host_.deepSearchPage, host_.crawlBrowser, host_.crawlTimer,
-      [this] { return options_->Options(); }, files_,
-      [this](const PageSnapshot& page) -> std::unique_ptr<HarvestSink> {
-        return std::make_unique<WindowSink>(*this, PageSource(HarvestSourceKind::Crawl, page));
-      });
+  crawl_ = new DeepCrawlPage(host_.deepSearchPage, host_.crawlBrowser, host_.crawlTimer,
+                             [this] { return options_->Options(); }, pipeline_);
 
   host_.addEngineHandler(
       [this](Browser& sender, const PageSnapshot& page) { HarvestCompletedPage(sender, page); });
@@ -97,32 +79,8 @@ HarvestRegion::HarvestRegion(Host host, QObject* parent)
   };
   // Lines of jobs still running are bound for the list or "data.txt": wait for them.
   host_.addCloseStep([this] { jobs_->Finish(); });
-  StartJournal();
-}
-
-// Every row of the contact list is kept in the data folder as it comes; a
-// journal that cannot keep them says so, and harvesting goes on without it.
-void HarvestRegion::StartJournal() {
-  const WindowServices& services = host_.services;
-  journal_ = std::make_unique<ContactJournal>(
-      services.paths.dataFolder / kContactJournalFileName,
-      [this, &services](const std::string& reason) {
-        // Told on the journal's thread, shown on the window's.
-        QMetaObject::invokeMethod(
-            this,
-            [&services, reason] {
-              Guarded("contact journal", [&] {
-                const std::string text =
-                    Gbk("联系方式无法随时保存, 程序意外退出时将会丢失: ") + Utf8ToGbk(reason);
-                services.status.SetPanelText(0, text);
-                services.messages.Warn(text);
-              });
-            },
-            Qt::QueuedConnection);
-      });
-  contacts_.SetJournal(journal_.get());
-  contactPage_->SetJournal(journal_.get());
-  host_.addCloseStep([this] { journal_->Flush(); });
+  contactPage_->SetJournal(&Journal());
+  host_.addCloseStep([this] { Journal().Flush(); });
 }
 
 HarvestRegion::~HarvestRegion() = default;
@@ -137,7 +95,7 @@ void HarvestRegion::BuildResultPages() {
   textList_ = new TextListPage(*screenDialogs_, services.messages);
   textList_->setObjectName("textListPage");
   resultPages_->addTab(textList_, QString::fromUtf8("常用信息"));
-  contactPage_ = new ContactListPage(contacts_, *screenDialogs_, services.messages);
+  contactPage_ = new ContactListPage(Contacts(), *screenDialogs_, services.messages);
   contactPage_->setObjectName("contactListPage");
   resultPages_->addTab(contactPage_, QString::fromUtf8("联系方式"));
   auto* testPage = new QWidget;
@@ -148,7 +106,7 @@ void HarvestRegion::BuildResultPages() {
   resultPages_->setCurrentIndex(kContactListPage);
 
   testBrowser_ = services.browserFactory.Embed(testPage, "CppWebBrowser2").browser;
-  testBrowser_->SetTag(0);
+  testBrowser_->SetRole(BrowserRole::TestAddress);
   testBrowser_->SetSilent(true);
   testBrowser_->onDocumentComplete = [this](Browser& sender, const PageSnapshot& page) {
     if (!showingSource_) HarvestCompletedPage(sender, page);
@@ -171,23 +129,16 @@ void HarvestRegion::EmitHarvestLine(std::string line) {
   output_->EmitHarvestLine(std::move(line), options_->SaveToFile());
 }
 
-HarvestSource HarvestRegion::ResultPageSource(const Browser& sender,
-                                              const PageSnapshot& page) const {
-  if (sender.Tag() == 0) return PageSource(HarvestSourceKind::TestAddress, page);
-  HarvestSource source = PageSource(HarvestSourceKind::Engine, page);
-  source.engineTag = sender.Tag();
-  if (const SearchEngine* engine = host_.engines.Engine(sender.Tag())) {
-    source.engineCaption = engine->caption;
-  }
-  source.keyword = host_.engineKeyword(sender.Tag());
-  return source;
+PageOrigin HarvestRegion::OriginOf(const Browser& sender) const {
+  if (sender.Role() != BrowserRole::EnginePage) return {HarvestSourceKind::TestAddress};
+  return {HarvestSourceKind::Engine, host_.engines.EngineAt(sender.Number()),
+          host_.engineKeyword(sender.Number())};
 }
 
 void HarvestRegion::HarvestCompletedPage(Browser& sender, const PageSnapshot& page) {
   Guarded("HarvestCompletedPage", [&] {
-    WindowSink sink(*this, ResultPageSource(sender, page));
     // The page stays as it is for the whole call, whatever events run inside.
-    HarvestResultPage(page, sender.Tag(), options_->Options(), files_, sink);
+    pipeline_.HarvestResultPage(page, OriginOf(sender), options_->Options());
   });
 }
 

@@ -2,11 +2,11 @@
 // The harvesting regions of the main window and their wiring: the result pages
 // on "提取的内容" (text list, contact list, test address browser), the harvest
 // options on "设置", the deep crawl on "Kaldrin", and what joins them: the page
-// files, the harvest output, the page-file jobs and the contact list. Every
-// completed page of the engine browsers and of the test browser is harvested
-// here (HarvestCompletedPage); pages of the crawl browser are crawl steps. It
-// joins the harvest windows with the list windows, so it is part of the
-// window's wiring, not of either subsystem.
+// output, the page-file jobs and the stores of what is harvested. Every
+// completed page of the engine browsers and of the test browser goes through
+// the harvest pipeline here (HarvestCompletedPage); pages of the crawl browser
+// are crawl steps of the same pipeline. It joins the harvest windows with the
+// list windows, so it is part of the window's wiring, not of either subsystem.
 
 #include <QObject>
 #include <functional>
@@ -15,11 +15,9 @@
 
 #include "common/ui/browser_factory.h"
 #include "common/ui/window_services.h"
-#include "contacts/harvest_source.h"
 #include "harvest/harvest_output.h"
-#include "harvest/harvest_sink.h"
-#include "harvest/page_files.h"
-#include "lists/contact_list.h"
+#include "harvest/harvest_pipeline.h"
+#include "harvest/ui/harvest_stores.h"
 
 class QTabWidget;
 class QTimer;
@@ -46,6 +44,7 @@ class HarvestRegion : public QObject {
   struct Host {
     const WindowServices& services;
     const SearchEngineTable& engines;
+    HarvestStores& stores;  // the contact list, its journal and the page files
     QWidget* resultsPage;     // "提取的内容", filled with the result pages
     QWidget* deepSearchPage;  // "Kaldrin", around the crawl browser
     EmbeddedBrowser crawlBrowser;
@@ -68,12 +67,12 @@ class HarvestRegion : public QObject {
   QTabWidget* ResultPages() const { return resultPages_; }
   TextListPage& TextList() const { return *textList_; }
   ContactListPage& ContactPage() const { return *contactPage_; }
-  ContactList& Contacts() { return contacts_; }
-  ContactJournal& Journal() { return *journal_; }  // the contact list's, in the data folder
+  ContactList& Contacts() { return host_.stores.Contacts(); }
+  ContactJournal& Journal() { return host_.stores.Journal(); }  // in the data folder
   HarvestSettingsSection& Options() const { return *options_; }
   DeepCrawlPage& Crawl() const { return *crawl_; }
   Browser& TestBrowser() const { return *testBrowser_; }
-  PageFiles& Files() { return files_; }
+  PageFiles& Files() { return host_.stores.Files(); }
   HarvestJobRunner& Jobs() const { return *jobs_; }
 
   // A harvested line to the text list or "data.txt", by "直接存在文件" as it is now.
@@ -84,16 +83,14 @@ class HarvestRegion : public QObject {
   void HarvestCompletedPage(Browser& sender, const PageSnapshot& page);
 
  private:
-  class WindowSink;
+  class WindowOutlet;
   void BuildResultPages();
   // Where a page of an engine browser or of the test browser came from.
-  HarvestSource ResultPageSource(const Browser& sender, const PageSnapshot& page) const;
-  void StartJournal();
+  PageOrigin OriginOf(const Browser& sender) const;
 
   Host host_;
-  ContactList contacts_;
-  std::unique_ptr<ContactJournal> journal_;  // after the list: it stops first
-  PageFiles files_;
+  std::unique_ptr<WindowOutlet> outlet_;
+  HarvestPipeline pipeline_;
   std::unique_ptr<FileDialogs> screenDialogs_;
   // The result pages and the objectName each carries.
   QTabWidget* resultPages_ = nullptr;       // "suiPageControl3"

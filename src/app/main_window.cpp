@@ -129,9 +129,9 @@ void MainWindow::BuildWindow() {
   upperPages_->setCurrentWidget(enginePages_->Page(2));
 
   deepSearch_ = services_.browserFactory.Embed(deepSearchPage_, "CppWebBrowser1");
-  deepSearch_.browser->SetTag(1);
+  deepSearch_.browser->SetRole(BrowserRole::Crawl);
   deepSearch_.browser->onStatusTextChange = [this](Browser& browser, std::string_view text) {
-    Guarded("crawl status text", [&] { statusBar_->ShowBrowserStatus(browser.Tag(), text); });
+    Guarded("crawl status text", [&] { statusBar_->ShowBrowserStatus(browser, text); });
   };
 
   banner_ = services_.browserFactory.Embed(top_->BannerPanel(), "CppWebBrowser4").browser;

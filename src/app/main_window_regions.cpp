@@ -27,8 +27,11 @@ void MainWindow::BuildKeywordAutomation() {
 }
 
 void MainWindow::BuildHarvestRegion() {
+  // After the window's widgets: the list and its journal outlive the pages showing them.
+  auto* stores = new HarvestStores(services_, this);
   HarvestRegion::Host host{services_,
                            setup_.engines,
+                           *stores,
                            resultsPage_,
                            deepSearchPage_,
                            deepSearch_,
@@ -49,7 +52,9 @@ void MainWindow::BuildCategoryPages() {
                            [this] { top_->SetPageButtonsVisible(true); }};
   CategoryFormServices formServices{
       &services_.settings, &services_.browserFactory, [this] { return top_->Keyword(); },
-      [this](int panel, std::string_view text) { statusBar_->ShowBrowserStatus(panel, text); },
+      [this](int site, std::string_view text) {
+        statusBar_->ShowBrowserStatus(BrowserRole::CategorySite, site, text);
+      },
       [](Browser* browser, std::string_view text) { PageTurner::ClickLinkByText(browser, text); }};
   categories_ = new CategoryPages(std::move(host), std::move(formServices), this);
   SetCategoryFormOpener([pages = categories_](int page, bool allSites, bool searchOnShow) {

@@ -53,6 +53,16 @@ enum class PageFailure {
   Unreadable,   // the page loaded, but its document could not be read
 };
 
+// What a browser is for. Engine pages and category sites are numbered from 1
+// on their page controls (Browser::Number).
+enum class BrowserRole {
+  Other,        // the banner, the forum window's
+  TestAddress,  // "测试网址", whose pages are harvested like result pages
+  EnginePage,
+  CategorySite,
+  Crawl,  // the deep search
+};
+
 class Browser {
  public:
   virtual ~Browser() = default;
@@ -65,9 +75,13 @@ class Browser {
   virtual void SetSilent(bool silent) = 0;
   virtual bool Silent() const = 0;
 
-  // The engine or site number; 0 for the test browser.
-  int Tag() const { return tag_; }
-  void SetTag(int tag) { tag_ = tag; }
+  BrowserRole Role() const { return role_; }
+  // The number of its engine page or category site; 0 for any other role.
+  int Number() const { return number_; }
+  void SetRole(BrowserRole role, int number = 0) {
+    role_ = role;
+    number_ = number;
+  }
 
   // The document now loaded, or none before anything has loaded.
   virtual std::optional<PageSnapshot> Document() const = 0;
@@ -105,7 +119,8 @@ class Browser {
   std::function<void(Browser&, std::string_view property)> onPropertyChange;
 
  private:
-  int tag_ = 0;
+  BrowserRole role_ = BrowserRole::Other;
+  int number_ = 0;
   std::string resultBlockSelectors_;
 };
 

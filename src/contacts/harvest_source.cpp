@@ -67,7 +67,7 @@ std::string DescribeSource(const HarvestSource& source) {
   std::string text;
   switch (source.kind) {
     case HarvestSourceKind::Engine:
-      text = Gbk("引擎") + std::to_string(source.engineTag);
+      text = Gbk("引擎") + std::to_string(source.engineNumber);
       if (!source.engineCaption.empty()) text += ' ' + source.engineCaption;
       break;
     case HarvestSourceKind::Crawl:

@@ -11,7 +11,7 @@
 namespace sarvex {
 
 enum class HarvestSourceKind : std::uint8_t {
-  Engine = 1,       // a result page of engine browser engineTag
+  Engine = 1,       // a result page of the engine of engineNumber
   Crawl = 2,        // a page of the deep crawl
   TestAddress = 3,  // the test address browser
   Page = 4,         // a page the harvester without a window was given
@@ -19,7 +19,7 @@ enum class HarvestSourceKind : std::uint8_t {
 
 struct HarvestSource {
   HarvestSourceKind kind = HarvestSourceKind::Page;
-  int engineTag = 0;          // 1..11 with Engine, else 0
+  int engineNumber = 0;       // 1..11 with Engine, else 0
   std::string engineCaption;  // the engine's caption with Engine
   std::string address;        // the page's address
   std::string keyword;        // the keyword searched for; empty when none led there

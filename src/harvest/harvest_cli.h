@@ -15,7 +15,7 @@ namespace sarvex {
 struct HarvestCommand {
   std::vector<std::string> inputs;  // addresses or local files, as given (UTF-8)
   HarvestOptions options;
-  int engineTag = 0;  // which engine's marker cuts contact blocks
+  int engineNumber = 0;  // which engine's marker cuts contact blocks
   bool crawl = false;
   int maxPages = 0;        // with crawl: required, at least 1
   CrawlFilters filters;    // with crawl: the four words and the link-text word

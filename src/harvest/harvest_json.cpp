@@ -44,7 +44,7 @@ void AppendSource(std::string& out, const HarvestSource& source) {
   out += HarvestSourceKindName(source.kind);
   out += '"';
   if (source.kind == HarvestSourceKind::Engine) {
-    out += ",\"engine\":" + std::to_string(source.engineTag);
+    out += ",\"engine\":" + std::to_string(source.engineNumber);
     AppendMember(out, "engineCaption", source.engineCaption);
   }
   AppendMember(out, "address", source.address);

@@ -14,8 +14,8 @@ namespace sarvex {
 namespace {
 
 constexpr std::string_view kJavascript = "javascript";
-constexpr std::string_view kYahooMarker = "\xC0\xE0\xCB\xC6\xCD\xF8\xD2\xB3";  // 类似网页
-constexpr std::string_view kBingMarker = "\xBB\xBA\xB4\xE6\xD2\xB3";           // 缓存页
+constexpr std::string_view kSimilarPagesMarker = "\xC0\xE0\xCB\xC6\xCD\xF8\xD2\xB3";  // 类似网页
+constexpr std::string_view kCachedPageMarker = "\xBB\xBA\xB4\xE6\xD2\xB3";           // 缓存页
 
 bool Contains(std::string_view text, std::string_view word) {
   return FindBytes(text, word) != std::string_view::npos;
@@ -142,39 +142,40 @@ void EmitLineExtractions(const std::vector<std::string_view>& lines, const Harve
   }
 }
 
-void HarvestResultContacts(const PageSnapshot& page, int engineTag, ContactRules rules,
+void HarvestResultContacts(const PageSnapshot& page, ContactBlockCut cut, ContactRules rules,
                            HarvestSink& sink) {
-  const auto cut = [](std::string_view text, std::string_view marker) {
+  const auto split = [](std::string_view text, std::string_view marker) {
     std::vector<std::string_view> pieces = SplitAtMarkerViews(text, marker);
     PumpEvents();
     return pieces;
   };
-  switch (engineTag) {
-    case kYahooEngineTag:
-      ParseContactPieces(cut(page.bodyText, kYahooMarker), ContactPieces::Text, page, rules, sink);
+  switch (cut) {
+    case ContactBlockCut::AtSimilarPagesLink:
+      ParseContactPieces(split(page.bodyText, kSimilarPagesMarker), ContactPieces::Text, page, rules,
+                         sink);
       break;
-    case kBingEngineTag:
-      ParseContactPieces(cut(page.bodyText, kBingMarker), ContactPieces::Text, page, rules, sink);
+    case ContactBlockCut::AtCachedPageLink:
+      ParseContactPieces(split(page.bodyText, kCachedPageMarker), ContactPieces::Text, page, rules, sink);
       break;
-    case kListingEngineTag: {
+    case ContactBlockCut::BetweenListingEntries: {
       const std::string listing = NormalizeListingMarkup(page.bodyHtml);
-      ParseContactPieces(cut(listing, kListingMarker), ContactPieces::ListingSource, page, rules,
+      ParseContactPieces(split(listing, kListingMarker), ContactPieces::ListingSource, page, rules,
                          sink);
       break;
     }
-    default:
-      ParseContactPieces(cut(page.bodyText, kSnapshotMarker), ContactPieces::Text, page, rules,
+    case ContactBlockCut::AtSnapshotLink:
+      ParseContactPieces(split(page.bodyText, kSnapshotMarker), ContactPieces::Text, page, rules,
                          sink);
       break;
   }
 }
 
-void HarvestResultPage(const PageSnapshot& page, int engineTag, const HarvestOptions& options,
+void HarvestResultPage(const PageSnapshot& page, ContactBlockCut cut, const HarvestOptions& options,
                        PageFiles& files, HarvestSink& sink) {
   const std::optional<std::string> contentFile = SavePageFiles(page, options, files, sink);
   if (options.links) EmitResultLinks(page, options, sink);
   EmitLineExtractions(LineEntries(page, contentFile), options, sink);
-  if (options.contacts) HarvestResultContacts(page, engineTag, options.contactRules, sink);
+  if (options.contacts) HarvestResultContacts(page, cut, options.contactRules, sink);
 }
 
 }  // namespace sarvex

@@ -17,21 +17,18 @@
 #include "harvest/harvest_sink.h"
 #include "harvest/link_address.h"
 #include "harvest/page_files.h"
+#include "search/search_engine.h"
 
 namespace sarvex {
 
-// The tags whose result pages are cut at their own marker for contact blocks.
-inline constexpr int kYahooEngineTag = 1;     // "类似网页"
-inline constexpr int kBingEngineTag = 6;      // "缓存页"
-inline constexpr int kListingEngineTag = 11;  // page source, listing markup
-
-// The marker after each result of the other engines and of crawled pages.
+// The marker after each result of most engines and of crawled pages.
 inline constexpr std::string_view kSnapshotMarker = "\xBF\xEC\xD5\xD5";  // 快照
 
-// Harvests a page of the engine browser `engineTag` (1..11) or of the test
-// browser (0): page files and their jobs, links, delimited text, double-byte and
-// single-byte characters, contact records, in this order.
-void HarvestResultPage(const PageSnapshot& page, int engineTag, const HarvestOptions& options,
+// Harvests a result page whose contact blocks are cut by `cut` (its engine's, or
+// AtSnapshotLink for the test address and pages of no engine): page files and
+// their jobs, links, delimited text, double-byte and single-byte characters,
+// contact records, in this order.
+void HarvestResultPage(const PageSnapshot& page, ContactBlockCut cut, const HarvestOptions& options,
                        PageFiles& files, HarvestSink& sink);
 
 // The steps the deep crawl shares with the result pages.
@@ -64,9 +61,9 @@ bool LinkReachesWordRule(std::string_view lowerAddress, std::string_view linkTex
 // the lower-cased address or its decoded form.
 bool ResultLinkWordsPass(const LinkAddress& address, const HarvestOptions& options);
 
-// The contact blocks of a result page of `engineTag`, each read by its parser
+// The contact blocks of a result page cut by `cut`, each read by its parser
 // under `rules`.
-void HarvestResultContacts(const PageSnapshot& page, int engineTag, ContactRules rules,
+void HarvestResultContacts(const PageSnapshot& page, ContactBlockCut cut, ContactRules rules,
                            HarvestSink& sink);
 
 // What the pieces cut at a page's marker are: page text for the contact parser,

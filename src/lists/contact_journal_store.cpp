@@ -153,7 +153,7 @@ bool ContactJournalStore::Apply(const JournalChange& change) {
             sqlite3_bind_int64(addSource_.get(), 1, run_);
             sqlite3_bind_int64(addSource_.get(), 2, static_cast<std::int64_t>(added.id));
             sqlite3_bind_int(addSource_.get(), 3, static_cast<int>(s.kind));
-            sqlite3_bind_int(addSource_.get(), 4, s.engineTag);
+            sqlite3_bind_int(addSource_.get(), 4, s.engineNumber);
             addSource_.BindBytes(5, s.engineCaption);
             addSource_.BindBytes(6, s.address);
             addSource_.BindBytes(7, s.keyword);
@@ -237,7 +237,7 @@ std::string ContactJournalStore::ReadRun(JournalRun& run) {
     HarvestSource& s = run.sources.emplace_back();
     indexOf[sqlite3_column_int64(sources.get(), 0)] = run.sources.size() - 1;
     s.kind = HarvestSourceKindOf(sqlite3_column_int(sources.get(), 1));
-    s.engineTag = sqlite3_column_int(sources.get(), 2);
+    s.engineNumber = sqlite3_column_int(sources.get(), 2);
     s.engineCaption = sources.Bytes(3);
     s.address = sources.Bytes(4);
     s.keyword = sources.Bytes(5);

@@ -15,7 +15,7 @@ bool Contains(std::string_view text, std::string_view part) {
   return !part.empty() && text.find(part) != std::string_view::npos;
 }
 
-bool AsksForVerification(const PageSnapshot& page, int engine) {
+bool AsksForVerification(const PageSnapshot& page, const SearchEngine* engine) {
   const VerificationMarks marks = VerificationMarksOf(engine);
   const std::string address = LowerAscii(page.address);
   for (std::string_view part : marks.addressParts) {
@@ -30,8 +30,7 @@ bool AsksForVerification(const PageSnapshot& page, int engine) {
 
 }  // namespace
 
-EnginePageState ClassifyEnginePage(const PageSnapshot& page, int engine,
-                                   std::string_view nextPageText) {
+EnginePageState ClassifyEnginePage(const PageSnapshot& page, const SearchEngine* engine) {
   // A server's error page holds no results, whatever it says.
   if (page.httpStatus >= 400) return EnginePageState::LoadFailed;
   if (AsksForVerification(page, engine)) return EnginePageState::VerificationNeeded;
@@ -39,6 +38,7 @@ EnginePageState ClassifyEnginePage(const PageSnapshot& page, int engine,
   if (!page.resultBlocks.empty() || Contains(page.bodyText, snapshotMarker)) {
     return EnginePageState::Results;
   }
+  const std::string_view nextPageText = engine ? engine->pageTurn.next : std::string_view();
   for (const PageLink& link : page.links) {
     if (!nextPageText.empty() && link.text.starts_with(nextPageText))
       return EnginePageState::Results;

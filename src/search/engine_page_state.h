@@ -8,17 +8,17 @@
 #include <string_view>
 
 #include "common/browser.h"
+#include "search/search_engine.h"
 
 namespace sarvex {
 
 enum class EnginePageState { Loading, Results, NoResults, VerificationNeeded, LoadFailed };
 
-// The state of a page engine n completed. `nextPageText` is the engine's link
-// text for the next page (GBK): a page with such a link, a result block or the
-// result marker has results. The server's own error page (HTTP 400 and up) is
-// a failed load.
-EnginePageState ClassifyEnginePage(const PageSnapshot& page, int engine,
-                                   std::string_view nextPageText);
+// The state of a page an engine's browser completed: a page with the engine's
+// next-page link, a result block or the result marker has results. The
+// server's own error page (HTTP 400 and up) is a failed load. Without an engine
+// only the generic verification marks are known.
+EnginePageState ClassifyEnginePage(const PageSnapshot& page, const SearchEngine* engine);
 
 // The short mark after the engine's tab caption (GBK); none for results.
 std::string EnginePageStateMark(EnginePageState state);

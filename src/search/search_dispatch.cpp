@@ -15,8 +15,10 @@ std::vector<EngineNavigation> PlanEngineSearch(const SearchEngineTable& engines,
                                                std::string_view keyword,
                                                const EngineSwitchStates& switchOn, bool searchAll) {
   std::vector<EngineNavigation> plan;
-  for (int n = 1; n <= SearchEngineTable::kEngineCount; ++n) {
-    if (switchOn[n - 1] || searchAll) plan.push_back({n, engines.Address(n, keyword)});
+  int n = 0;
+  for (const SearchEngine& engine : engines.Engines()) {
+    ++n;
+    if (switchOn[n - 1] || searchAll) plan.push_back({n, engines.Address(engine.id, keyword)});
   }
   return plan;
 }

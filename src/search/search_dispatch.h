@@ -18,7 +18,7 @@ std::string EmptyKeywordMessage();  // "关键字不能为空"
 std::string KeywordOutsideGbkMessage(std::size_t count);
 
 struct EngineNavigation {
-  int engine = 0;       // 1..11
+  int engine = 0;       // the engine's switch and page, 1..11
   std::string address;  // GBK
   bool operator==(const EngineNavigation&) const = default;
 };
@@ -26,7 +26,7 @@ struct EngineNavigation {
 // switchOn[n - 1] is the state of engine n's switch.
 using EngineSwitchStates = std::array<bool, SearchEngineTable::kEngineCount>;
 
-// Engines 1..11 in order: each whose switch is on, or every one when
+// The engines in switch order: each whose switch is on, or every one when
 // `searchAll`, with its address for the keyword.
 std::vector<EngineNavigation> PlanEngineSearch(const SearchEngineTable& engines,
                                                std::string_view keyword,

@@ -1,28 +1,15 @@
 #pragma once
-// The eleven web search engines of the main window: switch and page caption,
-// default switch state, query address and the link texts that turn their result
-// pages. Engine n (1..11) has switch n, page n and the browser of Tag n. Texts
-// are GBK bytes.
+// The eleven web search engines of the main window, one row each (SearchEngine),
+// in switch order: the engine of number n has switch n, page n and the status
+// panel n.
 
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "search/keyword_encoding.h"
-#include "search/page_turn_texts.h"
+#include "search/search_engine.h"
 
 namespace sarvex {
-
-struct SearchEngine {
-  int number = 0;            // the switch's and browser's Tag
-  std::string caption;       // switch and page caption
-  bool onByDefault = false;  // switch state when nothing is stored
-  std::string host;
-  std::string pathAndQuery;  // from the first "/" up to the keyword
-  std::string suffix;        // after the keyword
-  KeywordForm form = KeywordForm::Raw;
-  PageTurnTexts pageTurn;
-};
 
 class SearchEngineTable {
  public:
@@ -34,16 +21,18 @@ class SearchEngineTable {
 
   const std::vector<SearchEngine>& Engines() const { return engines_; }
 
-  // Engine n (1..11), or nullptr.
-  const SearchEngine* Engine(int n) const;
+  // The row of an engine, or nullptr when the table holds none.
+  const SearchEngine* Engine(EngineId id) const;
+  // The engine on switch and page n (1..11), or nullptr.
+  const SearchEngine* EngineAt(int n) const;
 
-  // Points engine n at another host (tests use "127.0.0.1:port"); ignored for
-  // an n outside 1..11.
-  void SetHost(int n, std::string host);
+  // Points an engine at another host (tests use "127.0.0.1:port"); ignored for
+  // an engine the table does not hold.
+  void SetHost(EngineId id, std::string host);
 
-  // "http://" + host + path and query + keyword in the engine's form + suffix,
-  // as GBK text; empty for an n outside 1..11.
-  std::string Address(int n, std::string_view keyword) const;
+  // "http://" + host + the query template with the keyword in the engine's
+  // form, as GBK text; empty for an engine the table does not hold.
+  std::string Address(EngineId id, std::string_view keyword) const;
 
   // Link texts of page-turning row 1..12 (row 12: the deep-search browser), or
   // nullptr.

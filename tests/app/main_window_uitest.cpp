@@ -137,7 +137,8 @@ TEST(MainWindowTest, TimersAndBrowsersAsTheWindowStarts) {
   for (int n = 1; n <= 11; ++n) {
     FakeBrowser* browser = h.Engine(n);
     ASSERT_NE(browser, nullptr) << n;
-    EXPECT_EQ(browser->Tag(), n);
+    EXPECT_EQ(browser->Role(), BrowserRole::EnginePage);
+    EXPECT_EQ(browser->Number(), n);
     EXPECT_TRUE(browser->Silent()) << n;
     EXPECT_TRUE(browser->Navigations().empty()) << n;
     EXPECT_EQ(browser->objectName(), QString("w%1").arg(n));
@@ -146,7 +147,7 @@ TEST(MainWindowTest, TimersAndBrowsersAsTheWindowStarts) {
   FakeBrowser* deep = h.browsers.ForPage("suiTabSheet1");
   ASSERT_NE(deep, nullptr);
   EXPECT_EQ(deep->objectName(), "CppWebBrowser1");
-  EXPECT_EQ(deep->Tag(), 1);
+  EXPECT_EQ(deep->Role(), BrowserRole::Crawl);
   EXPECT_TRUE(deep->Silent());
 
   FakeBrowser* banner = h.browsers.ForPage("Panel1");
@@ -306,7 +307,7 @@ TEST(MainWindowTest, AnErrorInAHandlerEndsOnlyThatHandler) {
   MainWindowHarness h;
   h.browsers.onCreate = [](FakeBrowser& browser) {
     browser.onNavigate = [](FakeBrowser& self, const std::string&) {
-      if (self.Tag() == 2) throw std::runtime_error("navigation refused");
+      if (self.Number() == 2) throw std::runtime_error("navigation refused");
     };
   };
   h.Open();
@@ -343,7 +344,7 @@ TEST(MainWindowTest, RegionsPlugIntoTheWindow) {
   EXPECT_EQ(closed, 1);
   std::vector<int> completed;
   w.AddEngineDocumentCompleteHandler(
-      [&](Browser& browser, const PageSnapshot&) { completed.push_back(browser.Tag()); });
+      [&](Browser& browser, const PageSnapshot&) { completed.push_back(browser.Number()); });
   h.Engine(4)->LoadDocument(PageSnapshot{});
   EXPECT_EQ(completed, std::vector<int>{4});
 }

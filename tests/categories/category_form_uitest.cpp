@@ -31,7 +31,8 @@ TEST_F(CategoryFormTest, EveryFormWithAnEmptyStoreTicksAllSwitchesAndSearchesEve
       EXPECT_TRUE(form->Switch(n)->isChecked()) << n;
       EXPECT_EQ(form->Switch(n)->objectName(), QString("suiCheckBox%1").arg(n));
       EXPECT_EQ(form->SitePage(n)->objectName(), QString("suiTabSheet%1").arg(n));
-      EXPECT_EQ(form->SiteBrowser(n)->Tag(), n);
+      EXPECT_EQ(form->SiteBrowser(n)->Role(), BrowserRole::CategorySite);
+      EXPECT_EQ(form->SiteBrowser(n)->Number(), n);
       EXPECT_TRUE(form->SiteBrowser(n)->Silent()) << n;
       const std::string expected = facts.userEngines ? DefaultCustomEnginePrefix() + keyword
                                                      : BuildSiteAddress(sites[n - 1], keyword);

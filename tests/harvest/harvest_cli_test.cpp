@@ -73,7 +73,7 @@ TEST(HarvestCommand, FlagsSetTheOptionsOfTheSettingsPage) {
   EXPECT_EQ(o.maxDigits, 9);
   EXPECT_EQ(o.contactRules, ContactRules::Original);
   EXPECT_TRUE(o.saveSource && o.saveContent);  // nothing chosen: both, as on the page
-  EXPECT_EQ(c.engineTag, 11);
+  EXPECT_EQ(c.engineNumber, 11);
   EXPECT_EQ(c.outputFile, "out.txt");
   EXPECT_EQ(c.csvFile, "-");
   EXPECT_TRUE(c.gbkOutput);

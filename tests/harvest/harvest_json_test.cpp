@@ -37,7 +37,7 @@ TEST(HarvestJson, ContactHasItsTenFieldsAndTheEngine) {
   for (int f = 0; f < ContactRecord::kFieldCount; ++f) record.Field(f) = std::to_string(f);
   HarvestSource source;
   source.kind = HarvestSourceKind::Engine;
-  source.engineTag = 2;
+  source.engineNumber = 2;
   source.engineCaption = "baidu";
   source.keyword = Gbk("阀门");
   EXPECT_EQ(ContactJson(record, source),

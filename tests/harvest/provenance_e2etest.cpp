@@ -84,7 +84,7 @@ TEST_F(ProvenanceEndToEndTest, RowsNameTheirEngineTheirPageAndTheKeyword) {
     const HarvestSource* source = List().SourceOf(row);
     ASSERT_NE(source, nullptr) << e.company;
     EXPECT_EQ(source->kind, HarvestSourceKind::Engine);
-    EXPECT_EQ(source->engineTag, e.engine) << e.company;
+    EXPECT_EQ(source->engineNumber, e.engine) << e.company;
     EXPECT_EQ(source->keyword, Gbk("阀门"));
     EXPECT_EQ(source->address.rfind("http://" + host + e.path, 0), 0u) << source->address;
     // What the user sees when pointing at any cell of the row.

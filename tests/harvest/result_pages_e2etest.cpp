@@ -22,6 +22,7 @@
 #include "lists/contact_list.h"
 #include "lists/ui/text_list_page.h"
 #include "search/result_page_layouts.h"
+#include "search/search_engine_table.h"
 #include "tests/support/end_to_end_window.h"
 #include "tests/support/fixture_server.h"
 
@@ -116,7 +117,7 @@ TEST_F(ResultPagesTest, EachEngineLayoutGivesOneRowPerResultWithContacts) {
     Tick("cbOriginalRules", original);
     for (const EnginePage& p : pages) {
       SCOPED_TRACE(std::string(p.page) + (original ? " original" : " enhanced"));
-      ASSERT_FALSE(BuiltInResultPageLayout(p.engine).selectors.empty());
+      ASSERT_FALSE(SearchEngineTable::Default().Engine(*EngineOfNumber(p.engine))->resultSelectors.empty());
       server_->Route(p.route, p.page);
       window_->Harvest().Contacts().Clear();
       // A keyword of its own: the page left from the pass before has "jixie" too.
@@ -236,7 +237,7 @@ TEST_F(ResultPagesTest, EngineTabsShowTheStateOfTheirPages) {
   Open();
   auto* tabs = Find<QTabWidget>("suiPageControl1");
   auto caption = [&] { return ToGbk(tabs->tabText(tabs->indexOf(window_->Engines().Page(2)))); };
-  auto panel = [&] { return window_->Status().PanelText(*StatusPanelForTag(2)); };
+  auto panel = [&] { return window_->Status().PanelText(*StatusPanelOf(BrowserRole::EnginePage, 2)); };
 
   SearchAlone(2, "check");
   EXPECT_EQ(caption(), Gbk("baidu ！"));
@@ -285,7 +286,7 @@ TEST_F(ResultPagesTest, EngineTabsShowTheStateOfTheirPages) {
 TEST_F(ResultPagesTest, AnEngineThatCannotBeReachedSaysWhy) {
   const std::string refused = ClosedAddress().substr(std::string_view("http://").size());
   MainWindowSetup setup = Setup();
-  setup.engines.SetHost(2, refused);
+  setup.engines.SetHost(EngineId::Baidu, refused);
   window_ = std::make_unique<MainWindow>(std::move(setup));
   window_->show();
   for (int e = 1; e <= SearchEngineTable::kEngineCount; ++e) {
@@ -299,7 +300,7 @@ TEST_F(ResultPagesTest, AnEngineThatCannotBeReachedSaysWhy) {
         return ToGbk(tabs->tabText(tabs->indexOf(window_->Engines().Page(2)))) == Gbk("baidu ×");
       },
       kLoadMs));
-  const std::string panel = window_->Status().PanelText(*StatusPanelForTag(2));
+  const std::string panel = window_->Status().PanelText(*StatusPanelOf(BrowserRole::EnginePage, 2));
   EXPECT_NE(panel.find("ERR_CONNECTION_REFUSED"), std::string::npos) << GbkToUtf8(panel);
 }
 

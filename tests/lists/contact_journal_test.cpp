@@ -33,7 +33,7 @@ ContactRecord Rec(const std::string& company, const std::string& phone,
 HarvestSource Source(HarvestSourceKind kind, const std::string& address, int tag = 0) {
   HarvestSource s;
   s.kind = kind;
-  s.engineTag = tag;
+  s.engineNumber = tag;
   s.engineCaption = tag ? Gbk("百度") : "";
   s.address = address;
   s.keyword = Gbk("手机 配件");
@@ -47,7 +47,7 @@ std::string RowText(const ContactRecord& record, const HarvestSource* source) {
   for (int f = 0; f < ContactRecord::kFieldCount; ++f) text += record.Field(f) + '\x1f';
   if (source) {
     text += std::to_string(static_cast<int>(source->kind)) + '|' +
-            std::to_string(source->engineTag) + '|' + source->engineCaption + '|' +
+            std::to_string(source->engineNumber) + '|' + source->engineCaption + '|' +
             source->address + '|' + source->keyword + '|' + std::to_string(source->time);
   }
   return text;

@@ -443,7 +443,7 @@ struct RecordingJournal : ContactListJournal {
 HarvestSource PageSource(std::string address) {
   HarvestSource source;
   source.kind = HarvestSourceKind::Engine;
-  source.engineTag = 2;
+  source.engineNumber = 2;
   source.address = std::move(address);
   return source;
 }

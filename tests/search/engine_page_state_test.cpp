@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/codepage.h"
+#include "search/search_engine_table.h"
 
 namespace sarvex {
 namespace {
@@ -10,7 +11,7 @@ namespace {
 TEST(EnginePageState, PagesAreToldByTheirMarks) {
   struct Case {
     const char* name;
-    int engine;
+    int engine;  // its number; 0: a user-defined engine
     std::string address;
     std::string text;
     std::vector<PageLink> links;
@@ -18,7 +19,6 @@ TEST(EnginePageState, PagesAreToldByTheirMarks) {
     EnginePageState state;
     int httpStatus = 0;
   };
-  const std::string next = Gbk("下一页");
   const std::vector<PageLink> nextLink = {{"http://e.test/s?pn=10", Gbk("下一页>")}};
   const std::string longText(20000, 'x');
   const Case cases[] = {
@@ -113,14 +113,16 @@ TEST(EnginePageState, PagesAreToldByTheirMarks) {
        500},
       {"a page not found", 5, "http://e.test/p", "", {}, {}, EnginePageState::LoadFailed, 404},
   };
+  const SearchEngineTable table = SearchEngineTable::Default();
   for (const Case& c : cases) {
+    const std::optional<EngineId> id = EngineOfNumber(c.engine);
     PageSnapshot page;
     page.address = c.address;
     page.bodyText = c.text;
     page.links = c.links;
     page.resultBlocks = c.blocks;
     page.httpStatus = c.httpStatus;
-    EXPECT_EQ(ClassifyEnginePage(page, c.engine, next), c.state) << c.name;
+    EXPECT_EQ(ClassifyEnginePage(page, id ? table.Engine(*id) : nullptr), c.state) << c.name;
   }
 }
 

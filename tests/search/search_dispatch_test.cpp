@@ -25,7 +25,7 @@ TEST(PlanEngineSearchTest, SwitchedOnEnginesOrEveryEngineForAll) {
 
 TEST(PlanEngineSearchTest, EachEngineGetsItsOwnAddress) {
   SearchEngineTable table = SearchEngineTable::Default();
-  table.SetHost(6, "h");
+  table.SetHost(EngineId::Bing, "h");
   EngineSwitchStates all{};
   all.fill(true);
   const auto plan = PlanEngineSearch(table, Gbk("中 b&c"), all, false);

@@ -24,10 +24,14 @@ TEST(StatusPanelsTest, WidthsAndRouting) {
   EXPECT_EQ(total, 6 * 100 + 9 * 50);
   EXPECT_EQ(StatusPanelWidth(5), 100);
   EXPECT_EQ(StatusPanelWidth(6), 50);
-  EXPECT_EQ(StatusPanelForTag(0), 0);
-  EXPECT_EQ(StatusPanelForTag(13), 13);
-  EXPECT_EQ(StatusPanelForTag(14), std::nullopt);  // nothing is written to panel 14
-  EXPECT_EQ(StatusPanelForTag(-1), std::nullopt);
+  EXPECT_EQ(StatusPanelOf(BrowserRole::TestAddress, 0), 0);
+  EXPECT_EQ(StatusPanelOf(BrowserRole::Crawl, 0), 1);
+  EXPECT_EQ(StatusPanelOf(BrowserRole::EnginePage, 11), 11);
+  EXPECT_EQ(StatusPanelOf(BrowserRole::CategorySite, 13), 13);
+  // Nothing is written to panel 14, nor by the banner.
+  EXPECT_EQ(StatusPanelOf(BrowserRole::CategorySite, 14), std::nullopt);
+  EXPECT_EQ(StatusPanelOf(BrowserRole::EnginePage, 0), std::nullopt);
+  EXPECT_EQ(StatusPanelOf(BrowserRole::Other, 2), std::nullopt);
 }
 
 }  // namespace

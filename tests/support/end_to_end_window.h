@@ -45,7 +45,7 @@ class EndToEndWindowTest : public ::testing::Test {
     setup.messages = &messages_;
     if (enginesOnServer) {
       for (int n = 1; n <= SearchEngineTable::kEngineCount; ++n) {
-        setup.engines.SetHost(n, server_->Host().toStdString());
+        setup.engines.SetHost(*EngineOfNumber(n), server_->Host().toStdString());
       }
     }
     return setup;

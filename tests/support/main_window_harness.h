@@ -32,7 +32,7 @@ class MainWindowHarness {
     setup.executablePath = "/opt/sarvex/bin/sarvex";
     setup.messages = &messages;
     for (int n = 1; n <= SearchEngineTable::kEngineCount; ++n) {
-      setup.engines.SetHost(n, "e" + std::to_string(n) + ".test");
+      setup.engines.SetHost(*EngineOfNumber(n), "e" + std::to_string(n) + ".test");
     }
     return setup;
   }

@@ -83,7 +83,7 @@ void CategoryForm::BuildForm() {
     sitePages_.push_back(page);
 
     Browser* browser = services_.browsers->Embed(page, QString("CppWebBrowser%1").arg(n)).browser;
-    browser->SetTag(n);
+    browser->SetRole(BrowserRole::CategorySite, n);
     browser->onDocumentComplete = [this](Browser& b, const PageSnapshot&) {
       OnSitePageCompleted(b);
     };
@@ -211,14 +211,14 @@ void CategoryForm::OnSiteSwitchChanged(int n) {
 
 void CategoryForm::OnSitePageCompleted(Browser& browser) {
   Guarded("OnSitePageCompleted", [&] {
-    const int n = browser.Tag();
+    const int n = browser.Number();
     if (SitePage(n)) SetPageTabVisible(pages_, n - 1, true);
   });
 }
 
 void CategoryForm::ShowSiteStatus(Browser& browser, std::string_view text) {
   Guarded("ShowSiteStatus", [&] {
-    if (services_.showStatus) services_.showStatus(browser.Tag(), text);
+    if (services_.showStatus) services_.showStatus(browser.Number(), text);
   });
 }
 

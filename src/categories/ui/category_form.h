@@ -35,7 +35,7 @@ struct CategoryFormServices {
   SettingsStore* settings = nullptr;
   BrowserFactory* browsers = nullptr;
   std::function<std::string()> keyword;                              // the keyword box's text, GBK
-  std::function<void(int panel, std::string_view text)> showStatus;  // in the status bar
+  std::function<void(int site, std::string_view text)> showStatus;  // in the status bar
   std::function<void(Browser*, std::string_view text)> clickLinkByText;
 };
 

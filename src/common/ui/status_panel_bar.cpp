@@ -39,8 +39,8 @@ std::string StatusPanelBar::PanelText(int panel) const {
   return ToGbk(panels_[panel]->text());
 }
 
-void StatusPanelBar::ShowBrowserStatus(int tag, std::string_view text) {
-  if (const auto panel = StatusPanelForTag(tag)) SetPanelText(*panel, text);
+void StatusPanelBar::ShowBrowserStatus(BrowserRole role, int number, std::string_view text) {
+  if (const auto panel = StatusPanelOf(role, number)) SetPanelText(*panel, text);
 }
 
 }  // namespace sarvex

@@ -24,8 +24,12 @@ class StatusPanelBar : public QStatusBar {
   void SetPanelText(int panel, std::string_view text);
   std::string PanelText(int panel) const;
 
-  // The status text of a browser: to the panel of its Tag, if it has one.
-  void ShowBrowserStatus(int tag, std::string_view text);
+  // The status text of a browser: to the panel of its role and number, if it
+  // has one (StatusPanelOf).
+  void ShowBrowserStatus(BrowserRole role, int number, std::string_view text);
+  void ShowBrowserStatus(const Browser& browser, std::string_view text) {
+    ShowBrowserStatus(browser.Role(), browser.Number(), text);
+  }
 
  private:
   std::array<QLabel*, kStatusPanelCount> panels_{};

@@ -17,7 +17,7 @@
 #include "common/line_file.h"
 #include "common/ui/qt_text.h"
 #include "common/ui/widget_building.h"
-#include "harvest/harvest_sink.h"
+#include "harvest/harvest_pipeline.h"
 #include "harvest/page_files.h"
 
 namespace sarvex {
@@ -112,14 +112,13 @@ class DeepCrawlPage::MemoMirror : public CrawlLineListener {
 };
 
 DeepCrawlPage::DeepCrawlPage(QWidget* page, EmbeddedBrowser browser, QTimer* crawlTimer,
-                             OptionsSource options, PageFiles& files, SinkForPage sinkFor)
+                             OptionsSource options, HarvestPipeline& pipeline)
     : QWidget(page),
       browser_(*browser.browser),
       browserAlive_(browser.view),
       crawlTimer_(crawlTimer),
       options_(std::move(options)),
-      files_(files),
-      sinkFor_(std::move(sinkFor)) {
+      pipeline_(pipeline) {
   setObjectName("deepCrawl");
   // The browser stays where the window put it; the controls go above it and
   // the two lists below.
@@ -233,9 +232,8 @@ void DeepCrawlPage::OnPageCompleted(Browser& sender, const PageSnapshot& page) {
     if (stopCrawl_->isChecked()) return;
     currentAddress_->setText(FromGbk(page.address));
     // The page stays as it is for the whole call, whatever events run inside.
-    const std::unique_ptr<HarvestSink> sink = sinkFor_(page);
     const std::optional<std::string> next =
-        CrawlStep(page, options_(), Filters(), followNextLink_->isChecked(), files_, *sink, lists_);
+        pipeline_.CrawlPage(page, options_(), Filters(), followNextLink_->isChecked(), lists_);
     if (next) sender.Navigate(*next);
   });
 }

@@ -23,20 +23,17 @@ class QTimer;
 namespace sarvex {
 
 class Browser;
-class HarvestSink;
-class PageFiles;
+class HarvestPipeline;
 
 class DeepCrawlPage : public QWidget {
   Q_OBJECT
  public:
   using OptionsSource = std::function<HarvestOptions()>;
-  // Where what a crawled page yields goes: one sink per page, which knows the page.
-  using SinkForPage = std::function<std::unique_ptr<HarvestSink>(const PageSnapshot& page)>;
 
   // Fills `page` around the browser it holds. `crawlTimer` is the window's,
-  // running from start.
+  // running from start. Crawled pages are harvested by `pipeline`.
   DeepCrawlPage(QWidget* page, EmbeddedBrowser browser, QTimer* crawlTimer, OptionsSource options,
-                PageFiles& files, SinkForPage sinkFor);
+                HarvestPipeline& pipeline);
   ~DeepCrawlPage() override;
 
   CrawlLists& Lists() { return lists_; }
@@ -60,8 +57,7 @@ class DeepCrawlPage : public QWidget {
   QPointer<QWidget> browserAlive_;  // the browser's widget, while it lives
   QTimer* crawlTimer_;              // "Timer3"
   OptionsSource options_;
-  PageFiles& files_;
-  SinkForPage sinkFor_;
+  HarvestPipeline& pipeline_;
   CrawlLists lists_;
   // The controls and the objectName each carries; the buttons "查找" and "清空"
   // are "suiButton6" and "Button8", the browser's view "CppWebBrowser1".

@@ -18,13 +18,9 @@
 #include "harvest/deep_crawl.h"
 #include "harvest/harvest_json.h"
 #include "harvest/harvest_output.h"
-#include "harvest/harvest_sink.h"
 #include "harvest/page_files.h"
-#include "harvest/page_harvester.h"
 #include "lists/contact_export.h"
 #include "lists/contact_list.h"
-#include "search/result_page_layouts.h"
-#include "search/search_engine_table.h"
 
 namespace sarvex {
 namespace {
@@ -53,8 +49,10 @@ std::string OutputProblem(const std::string& file) {
 
 class HeadlessHarvester::State {
  public:
+  explicit State(HarvestOutlet& outlet) : pipeline(files, outlet) {}
   PrivateRunFolder folder{"sarvex-harvest-"};
   PageFiles files{folder.Path()};
+  HarvestPipeline pipeline;
   ContactList contacts;
   struct PageJob {
     HarvestJob job;
@@ -66,17 +64,18 @@ class HeadlessHarvester::State {
   int loaded = 0;
 };
 
-// What one page yields, with the page as its source.
-class HeadlessHarvester::Sink : public HarvestSink {
+// Where the pipeline delivers: lines to the output file, standard output or
+// --jsonl's file, jobs to the queue run after each page, records to the list
+// written at the end (and to --jsonl's file as they come).
+class HeadlessHarvester::Outlet : public HarvestOutlet {
  public:
-  Sink(HeadlessHarvester& owner, HarvestSource source)
-      : owner_(owner), source_(std::move(source)) {}
+  explicit Outlet(HeadlessHarvester& owner) : owner_(owner) {}
 
-  void EmitLine(std::string line) override {
+  void EmitLine(std::string line, const HarvestSource& source) override {
     State& s = *owner_.state_;
     const HarvestCommand& c = owner_.command_;
     if (s.outputFailed) return;
-    if (!c.jsonlFile.empty()) owner_.WriteJson(LineJson(line, source_));
+    if (!c.jsonlFile.empty()) owner_.WriteJson(LineJson(line, source));
     if (!c.outputFile.empty()) {
       if (const FileResult written = AppendHarvestLine(c.outputFile, line); !written) {
         owner_.err_ << Prefix() << "cannot write the lines: " << written.error << '\n';
@@ -87,24 +86,25 @@ class HeadlessHarvester::Sink : public HarvestSink {
     if (c.jsonlFile == "-") return;
     owner_.out_ << (c.gbkOutput ? line : GbkToUtf8(line)) << '\n';
   }
-  void StartJob(const HarvestJob& job) override { owner_.state_->jobs.push_back({job, source_}); }
-  void AddContact(ContactRecord record) override {
-    if (!owner_.command_.jsonlFile.empty()) owner_.WriteJson(ContactJson(record, source_));
-    owner_.state_->contacts.Append(std::move(record), &source_);
+  void StartJob(const HarvestJob& job, const HarvestSource& source) override {
+    owner_.state_->jobs.push_back({job, source});
+  }
+  void AddContact(ContactRecord record, const HarvestSource& source) override {
+    if (!owner_.command_.jsonlFile.empty()) owner_.WriteJson(ContactJson(record, source));
+    owner_.state_->contacts.Append(std::move(record), &source);
   }
 
  private:
   HeadlessHarvester& owner_;
-  const HarvestSource source_;
 };
 
 HeadlessHarvester::HeadlessHarvester(HarvestCommand command, BrowserFactory& browsers,
                                      std::ostream& out, std::ostream& err)
-    : command_(std::move(command)),
-      sourceKind_(SourceKindOf(command_)),
-      browsers_(browsers),
-      out_(out),
-      err_(err) {}
+    : command_(std::move(command)), browsers_(browsers), out_(out), err_(err) {
+  if (const std::optional<EngineId> id = EngineOfNumber(command_.engineNumber)) {
+    origin_ = {HarvestSourceKind::Engine, engines_.Engine(*id)};
+  }
+}
 
 HeadlessHarvester::~HeadlessHarvester() = default;
 
@@ -182,29 +182,9 @@ void HeadlessHarvester::RunJobs() {
     const State::PageJob job = std::move(state_->jobs.front());
     state_->jobs.pop_front();
     if (std::optional<std::vector<std::string>> found = RunHarvestJob(job.job)) {
-      Sink sink(*this, job.source);
-      for (std::string& line : *found) sink.EmitLine(std::move(line));
+      state_->pipeline.EmitJobLines(std::move(*found), job.source);
     }
   }
-}
-
-HarvestSource HeadlessHarvester::SourceKindOf(const HarvestCommand& command) {
-  HarvestSource source;
-  if (command.crawl) {
-    source.kind = HarvestSourceKind::Crawl;
-  } else if (const SearchEngine* engine = SearchEngineTable::Default().Engine(command.engineTag)) {
-    source.kind = HarvestSourceKind::Engine;
-    source.engineTag = command.engineTag;
-    source.engineCaption = engine->caption;
-  }
-  return source;
-}
-
-HarvestSource HeadlessHarvester::SourceOf(const PageSnapshot& page) const {
-  HarvestSource source = sourceKind_;
-  source.address = page.address;
-  source.time = HarvestTimeNow();
-  return source;
 }
 
 void HeadlessHarvester::WriteJson(const std::string& json) {
@@ -259,9 +239,8 @@ void HeadlessHarvester::Crawl() {
     }
     std::optional<std::string> following;
     const bool loaded = Load(*next, static_cast<int>(timeoutMs), [&](const PageSnapshot& page) {
-      Sink sink(*this, SourceOf(page));
       following =
-          CrawlStep(page, command_.options, command_.filters, true, state_->files, sink, lists);
+          state_->pipeline.CrawlPage(page, command_.options, command_.filters, true, lists);
     });
     if (loaded) {
       RunJobs();
@@ -275,7 +254,8 @@ void HeadlessHarvester::Crawl() {
 int HeadlessHarvester::Run() {
   if (!OutputsWritable()) return 1;
   try {
-    state_ = std::make_unique<State>();
+    outlet_ = std::make_unique<Outlet>(*this);
+    state_ = std::make_unique<State>(*outlet_);
   } catch (const std::exception& error) {
     err_ << Prefix() << "cannot make a folder for the page files: " << error.what() << '\n';
     return 1;
@@ -296,9 +276,8 @@ int HeadlessHarvester::Run() {
   browser_->SetSilent(true);
   if (command_.blockSelectors) {
     browser_->SetResultBlockSelectors(*command_.blockSelectors);
-  } else if (!command_.crawl) {
-    browser_->SetResultBlockSelectors(
-        std::string(BuiltInResultPageLayout(command_.engineTag).selectors));
+  } else if (!command_.crawl && origin_.engine) {
+    browser_->SetResultBlockSelectors(std::string(origin_.engine->resultSelectors));
   }
 
   if (command_.crawl) {
@@ -308,8 +287,7 @@ int HeadlessHarvester::Run() {
       if (state_->outputFailed) break;
       const bool loaded =
           Load(input, command_.timeoutSeconds * 1000, [&](const PageSnapshot& page) {
-            Sink sink(*this, SourceOf(page));
-            HarvestResultPage(page, command_.engineTag, command_.options, state_->files, sink);
+            state_->pipeline.HarvestResultPage(page, origin_, command_.options);
           });
       if (loaded) RunJobs();
     }

@@ -12,8 +12,9 @@
 #include <string>
 
 #include "common/browser.h"
-#include "contacts/harvest_source.h"
 #include "harvest/harvest_cli.h"
+#include "harvest/harvest_pipeline.h"
+#include "search/search_engine_table.h"
 
 class QWidget;
 
@@ -33,7 +34,7 @@ class HeadlessHarvester : public QObject {
   int Run();
 
  private:
-  class Sink;
+  class Outlet;
   using PageHandler = std::function<void(const PageSnapshot&)>;
   // Loads one address and hands its document to `harvest`; false (the reason
   // told on `err_`) when no document came within `timeoutMs`.
@@ -46,21 +47,19 @@ class HeadlessHarvester : public QObject {
   // Whether the output and CSV files may be written; the reason told otherwise.
   bool OutputsWritable();
   bool WriteContacts();
-  // What every page's source says of where it came from: the crawl,
-  // --engine-tag's engine, or a page.
-  static HarvestSource SourceKindOf(const HarvestCommand& command);
-  // A loaded page's source.
-  HarvestSource SourceOf(const PageSnapshot& page) const;
   // One JSON line to --jsonl's file or standard output.
   void WriteJson(const std::string& json);
 
   HarvestCommand command_;
-  const HarvestSource sourceKind_;  // SourceKindOf(command_)
+  const SearchEngineTable engines_ = SearchEngineTable::Default();
+  // Where the given pages come from: --engine-tag's engine, or none.
+  PageOrigin origin_;
   BrowserFactory& browsers_;
   std::ostream& out_;
   std::ostream& err_;
   bool warnedSelectors_ = false;
   class State;
+  std::unique_ptr<Outlet> outlet_;  // before state_: its pipeline delivers there
   std::unique_ptr<State> state_;
   std::unique_ptr<QWidget> host_;  // after state_: its browser goes before the page files
   Browser* browser_ = nullptr;     // in host_

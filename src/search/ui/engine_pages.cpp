@@ -21,14 +21,15 @@ EnginePages::EnginePages(QTabWidget* pages, const SearchEngineTable& engines,
   for (int n = 1; n <= SearchEngineTable::kEngineCount; ++n) {
     auto* page = new QWidget;
     page->setObjectName(QString("t%1").arg(n));
-    const SearchEngine* engine = engines.Engine(n);
-    pages->addTab(page, engine ? FromGbk(engine->caption) : QString::number(n));
+    const SearchEngine& engine = *engines.EngineAt(n);
+    pages->addTab(page, FromGbk(engine.caption));
     Browser* browser = services.browserFactory.Embed(page, QString("w%1").arg(n)).browser;
-    browser->SetTag(n);
+    browser->SetRole(BrowserRole::EnginePage, n);
     // Read once per window: a mended layout in the store takes effect at the
     // next start.
     browser->SetResultBlockSelectors(ResultBlockSelectors(
-        n, services.settings.ReadSetting(std::to_string(n), kResultBlocksKey)));
+        engine, services.settings.ReadSetting(std::to_string(EngineNumber(engine.id)),
+                                              kResultBlocksKey)));
     browser->onStatusTextChange = [this](Browser& b, std::string_view text) {
       ShowEngineStatus(b, text);
     };
@@ -36,14 +37,18 @@ EnginePages::EnginePages(QTabWidget* pages, const SearchEngineTable& engines,
       OnPageCompleted(b, snapshot);
     };
     browser->onLoadStarted = [this](Browser& b) {
-      Guarded("engine page load started", [&] { SetState(b.Tag(), EnginePageState::Loading); });
+      Guarded("engine page load started", [&] { SetState(b.Number(), EnginePageState::Loading); });
     };
     browser->onLoadFailed = [this](Browser& b, PageFailure, std::string_view) {
-      Guarded("engine page load failed", [&] { SetState(b.Tag(), EnginePageState::LoadFailed); });
+      Guarded("engine page load failed", [&] { SetState(b.Number(), EnginePageState::LoadFailed); });
     };
     enginePages_[n - 1] = page;
     browsers_[n - 1] = browser;
   }
+}
+
+const SearchEngine* EnginePages::EngineOf(const Browser& browser) const {
+  return browser.Role() == BrowserRole::EnginePage ? engines_.EngineAt(browser.Number()) : nullptr;
 }
 
 QWidget* EnginePages::Page(int n) const {
@@ -68,7 +73,7 @@ void EnginePages::AddDocumentCompleteHandler(DocumentCompleteHandler handler) {
 }
 
 void EnginePages::ShowEngineStatus(Browser& browser, std::string_view text) {
-  Guarded("engine status text", [&] { services_.status.ShowBrowserStatus(browser.Tag(), text); });
+  Guarded("engine status text", [&] { services_.status.ShowBrowserStatus(browser, text); });
 }
 
 void EnginePages::SetKeyword(int n, std::string keyword) {
@@ -87,26 +92,23 @@ void EnginePages::SetState(int n, EnginePageState state) {
   QWidget* page = Page(n);
   if (!page) return;
   states_[n - 1] = state;
-  const SearchEngine* engine = engines_.Engine(n);
-  pages_->setTabText(pages_->indexOf(page), FromGbk((engine ? engine->caption : std::to_string(n)) +
-                                                    EnginePageStateMark(state)));
+  pages_->setTabText(pages_->indexOf(page),
+                     FromGbk(engines_.EngineAt(n)->caption + EnginePageStateMark(state)));
   if (const std::string text = EnginePageStateText(state); !text.empty()) {
-    services_.status.ShowBrowserStatus(n, text);
+    services_.status.ShowBrowserStatus(BrowserRole::EnginePage, n, text);
   }
 }
 
 void EnginePages::OnPageCompleted(Browser& browser, const PageSnapshot& page) {
   // A search of all engines loads hidden pages too; each shows up as it arrives.
-  Guarded("engine page completed", [&] { SetPageVisible(browser.Tag(), true); });
+  Guarded("engine page completed", [&] { SetPageVisible(browser.Number(), true); });
   bool harvest = true;
   Guarded("engine page completed", [&] {
-    const SearchEngine* engine = engines_.Engine(browser.Tag());
-    const EnginePageState state =
-        ClassifyEnginePage(page, browser.Tag(), engine ? engine->pageTurn.next : std::string());
-    SetState(browser.Tag(), state);
+    const EnginePageState state = ClassifyEnginePage(page, EngineOf(browser));
+    SetState(browser.Number(), state);
     if (state == EnginePageState::LoadFailed) {
       services_.status.ShowBrowserStatus(
-          browser.Tag(), Gbk("无法打开网页：HTTP ") + std::to_string(page.httpStatus));
+          browser, Gbk("无法打开网页：HTTP ") + std::to_string(page.httpStatus));
     }
     // Neither a page asking the user to prove they are a person nor the
     // server's error page holds results.

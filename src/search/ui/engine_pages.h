@@ -1,6 +1,6 @@
 #pragma once
-// The eleven engine pages of the upper page control, each filled by its engine
-// browser (Tag n). Their status texts go to the status bar; when a page
+// The eleven engine pages of the upper page control, each filled by the browser
+// of its engine (page n: the table's engine n). Their status texts go to the status bar; when a page
 // finishes loading, its engine page is shown and the document is handed to
 // every document-complete handler added here.
 
@@ -27,6 +27,9 @@ class EnginePages : public QObject {
   // Appends the eleven pages to `pages` with captions from the engine table.
   EnginePages(QTabWidget* pages, const SearchEngineTable& engines, const WindowServices& services,
               QObject* parent = nullptr);
+
+  // The engine whose page a browser fills, or nullptr for any other browser.
+  const SearchEngine* EngineOf(const Browser& browser) const;
 
   QWidget* Page(int n) const;           // 1..11, or nullptr
   Browser* EngineBrowser(int n) const;  // 1..11, or nullptr

@@ -17,7 +17,7 @@ SwitchStrip::SwitchStrip(const SearchEngineTable& engines, SettingsStore& settin
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 0, 0);
   for (int n = 1; n <= kPageTurnRowCount; ++n) {
-    const SearchEngine* engine = engines.Engine(n);
+    const SearchEngine* engine = engines.EngineAt(n);
     auto* box = new QCheckBox(engine ? FromGbk(engine->caption) : QStringLiteral("Kaldrin"), this);
     box->setObjectName(QString("s%1").arg(n));
     box->setProperty("Tag", n);
