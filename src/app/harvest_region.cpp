@@ -61,8 +61,9 @@ HarvestRegion::HarvestRegion(Host host, QObject* parent)
   jobs_ = new HarvestJobRunner(
       services.status, [this](std::string line) { EmitHarvestLine(std::move(line)); }, this);
 
-  crawl_ = new DeepCrawlPage(host_.deepSearchPage, host_.crawlBrowser, host_.crawlTimer,
-                             [this] { return options_->Options(); }, pipeline_);
+  crawl_ = new DeepCrawlPage(
+      host_.deepSearchPage, host_.crawlBrowser, host_.crawlTimer,
+      [this] { return options_->Options(); }, pipeline_);
 
   host_.addEngineHandler(
       [this](Browser& sender, const PageSnapshot& page) { HarvestCompletedPage(sender, page); });

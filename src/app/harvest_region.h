@@ -44,7 +44,7 @@ class HarvestRegion : public QObject {
   struct Host {
     const WindowServices& services;
     const SearchEngineTable& engines;
-    HarvestStores& stores;  // the contact list, its journal and the page files
+    HarvestStores& stores;    // the contact list, its journal and the page files
     QWidget* resultsPage;     // "提取的内容", filled with the result pages
     QWidget* deepSearchPage;  // "Kaldrin", around the crawl browser
     EmbeddedBrowser crawlBrowser;

@@ -110,7 +110,8 @@ HarvestCommandResult ParseHarvestCommand(const std::vector<std::string>& args) {
        }},
       {"--engine-tag",
        [&](const std::string& v) -> std::string {
-         return ParseInt(v, 0, 11, c.engineNumber) ? "" : "--engine-tag takes a number from 0 to 11";
+         return ParseInt(v, 0, 11, c.engineNumber) ? ""
+                                                   : "--engine-tag takes a number from 0 to 11";
        }},
       {"--max-pages",
        [&](const std::string& v) -> std::string {

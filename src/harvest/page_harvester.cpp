@@ -15,7 +15,7 @@ namespace {
 
 constexpr std::string_view kJavascript = "javascript";
 constexpr std::string_view kSimilarPagesMarker = "\xC0\xE0\xCB\xC6\xCD\xF8\xD2\xB3";  // 类似网页
-constexpr std::string_view kCachedPageMarker = "\xBB\xBA\xB4\xE6\xD2\xB3";           // 缓存页
+constexpr std::string_view kCachedPageMarker = "\xBB\xBA\xB4\xE6\xD2\xB3";            // 缓存页
 
 bool Contains(std::string_view text, std::string_view word) {
   return FindBytes(text, word) != std::string_view::npos;
@@ -151,11 +151,12 @@ void HarvestResultContacts(const PageSnapshot& page, ContactBlockCut cut, Contac
   };
   switch (cut) {
     case ContactBlockCut::AtSimilarPagesLink:
-      ParseContactPieces(split(page.bodyText, kSimilarPagesMarker), ContactPieces::Text, page, rules,
-                         sink);
+      ParseContactPieces(split(page.bodyText, kSimilarPagesMarker), ContactPieces::Text, page,
+                         rules, sink);
       break;
     case ContactBlockCut::AtCachedPageLink:
-      ParseContactPieces(split(page.bodyText, kCachedPageMarker), ContactPieces::Text, page, rules, sink);
+      ParseContactPieces(split(page.bodyText, kCachedPageMarker), ContactPieces::Text, page, rules,
+                         sink);
       break;
     case ContactBlockCut::BetweenListingEntries: {
       const std::string listing = NormalizeListingMarkup(page.bodyHtml);

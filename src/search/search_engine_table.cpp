@@ -25,7 +25,9 @@ constexpr KeywordForm kRaw = KeywordForm::Raw;
 constexpr KeywordForm kUtf8 = KeywordForm::Utf8Escaped;
 constexpr ContactBlockCut kSnapshot = ContactBlockCut::AtSnapshotLink;
 
-// In switch order. Each selector list matches a whole result, not a part of one.
+// In switch order, one engine a row. Each selector list matches a whole result,
+// not a part of one.
+// clang-format off
 const EngineRow kEngines[SearchEngineTable::kEngineCount] = {
     // Yahoo China closed its search.
     {EngineId::Yahoo, "yahoo", true, false, "search.cn.yahoo.com", "/s?p={keyword}", kRaw,
@@ -35,14 +37,14 @@ const EngineRow kEngines[SearchEngineTable::kEngineCount] = {
      "#content_left > .c-container, #content_left > .result, #content_left > .result-op",
      "2026-12-13", {"wappass.baidu.com", "/static/captcha"}},
     {EngineId::Google, "google", true, true, "www.google.com.hk",
-     "/search?q={keyword}&hl=zh-CN&meta=lr%3Dlang_zh-CN%7Clang_zh-TW", kRaw, kSnapshot, "下一页",
-     "上一页", "#rso .MjjYud, #rso div.g", "2026-12-13", {"/sorry/"}},
+     "/search?q={keyword}&hl=zh-CN&meta=lr%3Dlang_zh-CN%7Clang_zh-TW", kRaw, kSnapshot,
+     "下一页", "上一页", "#rso .MjjYud, #rso div.g", "2026-12-13", {"/sorry/"}},
     {EngineId::Sogou, "sogou", false, true, "www.sogou.com", "/web?query={keyword}", kRaw,
      kSnapshot, "下一页", "<<上一页", ".results > .vrwrap:not(.hint), .results > .rb",
      "2026-12-13", {"/antispider"}},
     // Zhongsou has no web search any more.
-    {EngineId::Zhongsou, "中搜", false, false, "p.zhongsou.com", "/p?w={keyword}", kRaw, kSnapshot,
-     "下一页", "上一页", "", "", {}},
+    {EngineId::Zhongsou, "中搜", false, false, "p.zhongsou.com", "/p?w={keyword}", kRaw,
+     kSnapshot, "下一页", "上一页", "", "", {}},
     {EngineId::Bing, "必应", false, true, "cn.bing.com", "/search?q={keyword}&form=QBRE&filt=all",
      kUtf8, ContactBlockCut::AtCachedPageLink, "下一页", "上一页", "#b_results > li.b_algo",
      "2026-12-13", {"/ck/captcha"}},
@@ -59,6 +61,7 @@ const EngineRow kEngines[SearchEngineTable::kEngineCount] = {
     {EngineId::PeopleSearch, "人民", false, false, "www.goso.cn", "/so?q={keyword}", kUtf8,
      ContactBlockCut::BetweenListingEntries, "[下一页", "[上一页", "", "", {}},
 };
+// clang-format on
 
 }  // namespace
 
@@ -99,8 +102,9 @@ std::string SearchEngineTable::Address(EngineId id, std::string_view keyword) co
   const std::string_view query = engine->queryTemplate;
   const std::size_t at = query.find(kKeywordPlaceholder);
   const std::string_view prefix = query.substr(0, at);
-  const std::string_view suffix =
-      at == std::string_view::npos ? std::string_view() : query.substr(at + kKeywordPlaceholder.size());
+  const std::string_view suffix = at == std::string_view::npos
+                                      ? std::string_view()
+                                      : query.substr(at + kKeywordPlaceholder.size());
   return BuildQueryAddress("http://" + engine->host + std::string(prefix), keyword, engine->form,
                            suffix);
 }

@@ -117,7 +117,8 @@ TEST_F(ResultPagesTest, EachEngineLayoutGivesOneRowPerResultWithContacts) {
     Tick("cbOriginalRules", original);
     for (const EnginePage& p : pages) {
       SCOPED_TRACE(std::string(p.page) + (original ? " original" : " enhanced"));
-      ASSERT_FALSE(SearchEngineTable::Default().Engine(*EngineOfNumber(p.engine))->resultSelectors.empty());
+      ASSERT_FALSE(
+          SearchEngineTable::Default().Engine(*EngineOfNumber(p.engine))->resultSelectors.empty());
       server_->Route(p.route, p.page);
       window_->Harvest().Contacts().Clear();
       // A keyword of its own: the page left from the pass before has "jixie" too.
@@ -237,7 +238,9 @@ TEST_F(ResultPagesTest, EngineTabsShowTheStateOfTheirPages) {
   Open();
   auto* tabs = Find<QTabWidget>("suiPageControl1");
   auto caption = [&] { return ToGbk(tabs->tabText(tabs->indexOf(window_->Engines().Page(2)))); };
-  auto panel = [&] { return window_->Status().PanelText(*StatusPanelOf(BrowserRole::EnginePage, 2)); };
+  auto panel = [&] {
+    return window_->Status().PanelText(*StatusPanelOf(BrowserRole::EnginePage, 2));
+  };
 
   SearchAlone(2, "check");
   EXPECT_EQ(caption(), Gbk("baidu ！"));

@@ -31,7 +31,9 @@ TEST(PlanEngineSearchTest, EachEngineGetsItsOwnAddress) {
   const auto plan = PlanEngineSearch(table, Gbk("中 b&c"), all, false);
   ASSERT_EQ(plan.size(), 11u);
   for (int n = 1; n <= SearchEngineTable::kEngineCount; ++n) {
-    EXPECT_EQ(plan[static_cast<std::size_t>(n - 1)].address, table.Address(n, Gbk("中 b&c"))) << n;
+    EXPECT_EQ(plan[static_cast<std::size_t>(n - 1)].address,
+              table.Address(*EngineOfNumber(n), Gbk("中 b&c")))
+        << n;
   }
   EXPECT_EQ(plan[5].address, "http://h/search?q=%E4%B8%AD+b%26c&form=QBRE&filt=all");
 }

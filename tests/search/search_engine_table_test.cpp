@@ -38,7 +38,8 @@ INSTANTIATE_TEST_SUITE_P(
             "http://www.google.com.hk/search?q=a b&c&hl=zh-CN&meta=lr%3Dlang_zh-CN%7Clang_zh-TW"},
         EngineCase{EngineId::Sogou, "sogou", "http://www.sogou.com/web?query=a b&c"},
         EngineCase{EngineId::Zhongsou, "中搜", "http://p.zhongsou.com/p?w=a b&c"},
-        EngineCase{EngineId::Bing, "必应", "http://cn.bing.com/search?q=a+b%26c&form=QBRE&filt=all"},
+        EngineCase{EngineId::Bing, "必应",
+                   "http://cn.bing.com/search?q=a+b%26c&form=QBRE&filt=all"},
         EngineCase{EngineId::Youdao, "yodao", "http://www.youdao.com/search?q=a b&c"},
         EngineCase{EngineId::Gougou, "gougou", "http://www.gougou.com/search?search=a b&c"},
         EngineCase{EngineId::Soso, "soso", "http://www.soso.com/q?pid=s.idx&w=a b&c"},
@@ -61,15 +62,21 @@ TEST(SearchEngineTable, HasElevenEnginesInSwitchOrder) {
 bool RowIsComplete(const SearchEngine& e, std::string& why) {
   const std::string_view query = e.queryTemplate;
   const std::size_t at = query.find(kKeywordPlaceholder);
-  if (e.caption.empty()) why = "no caption";
-  else if (e.host.empty()) why = "no host";
+  if (e.caption.empty())
+    why = "no caption";
+  else if (e.host.empty())
+    why = "no host";
   else if (!query.starts_with("/") || at == std::string_view::npos ||
            query.find(kKeywordPlaceholder, at + 1) != std::string_view::npos)
     why = "the query template does not hold the keyword once";
-  else if (e.pageTurn.next.empty() || e.pageTurn.previous.empty()) why = "no page-turn texts";
-  else if (e.answers && e.resultSelectors.empty()) why = "a live engine without selectors";
-  else if (e.answers && e.selectorsChecked.size() != 10) why = "selectors without the day checked";
-  else if (!e.answers && !e.resultSelectors.empty()) why = "selectors for a closed engine";
+  else if (e.pageTurn.next.empty() || e.pageTurn.previous.empty())
+    why = "no page-turn texts";
+  else if (e.answers && e.resultSelectors.empty())
+    why = "a live engine without selectors";
+  else if (e.answers && e.selectorsChecked.size() != 10)
+    why = "selectors without the day checked";
+  else if (!e.answers && !e.resultSelectors.empty())
+    why = "selectors for a closed engine";
   return why.empty();
 }
 
@@ -103,8 +110,8 @@ TEST(SearchEngineTable, TheConsistencyCheckFailsOnARowWithAMissingFact) {
 class LocalEngines : public testing::Test {
  protected:
   void SetUp() override {
-    for (const SearchEngine& e : SearchEngineTable::Default().Engines()) {
-      table.SetHost(e.id, "127.0.0.1:8080");
+    for (int n = 1; n <= SearchEngineTable::kEngineCount; ++n) {
+      table.SetHost(*EngineOfNumber(n), "127.0.0.1:8080");
     }
   }
   SearchEngineTable table = SearchEngineTable::Default();
@@ -112,9 +119,9 @@ class LocalEngines : public testing::Test {
 
 TEST_F(LocalEngines, ChineseKeyword) {
   const std::string keyword = Gbk("有限公司");
-  EXPECT_EQ(table.Address(EngineId::Google, keyword),
-            "http://127.0.0.1:8080/search?q=" + keyword +
-                "&hl=zh-CN&meta=lr%3Dlang_zh-CN%7Clang_zh-TW");
+  EXPECT_EQ(
+      table.Address(EngineId::Google, keyword),
+      "http://127.0.0.1:8080/search?q=" + keyword + "&hl=zh-CN&meta=lr%3Dlang_zh-CN%7Clang_zh-TW");
   EXPECT_EQ(table.Address(EngineId::PeopleSearch, keyword),
             "http://127.0.0.1:8080/so?q=%E6%9C%89%E9%99%90%E5%85%AC%E5%8F%B8");
 }

@@ -34,7 +34,7 @@ class SettingsStore;
 struct CategoryFormServices {
   SettingsStore* settings = nullptr;
   BrowserFactory* browsers = nullptr;
-  std::function<std::string()> keyword;                              // the keyword box's text, GBK
+  std::function<std::string()> keyword;                             // the keyword box's text, GBK
   std::function<void(int site, std::string_view text)> showStatus;  // in the status bar
   std::function<void(Browser*, std::string_view text)> clickLinkByText;
 };

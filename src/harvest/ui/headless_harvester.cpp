@@ -239,8 +239,7 @@ void HeadlessHarvester::Crawl() {
     }
     std::optional<std::string> following;
     const bool loaded = Load(*next, static_cast<int>(timeoutMs), [&](const PageSnapshot& page) {
-      following =
-          state_->pipeline.CrawlPage(page, command_.options, command_.filters, true, lists);
+      following = state_->pipeline.CrawlPage(page, command_.options, command_.filters, true, lists);
     });
     if (loaded) {
       RunJobs();

@@ -28,8 +28,8 @@ EnginePages::EnginePages(QTabWidget* pages, const SearchEngineTable& engines,
     // Read once per window: a mended layout in the store takes effect at the
     // next start.
     browser->SetResultBlockSelectors(ResultBlockSelectors(
-        engine, services.settings.ReadSetting(std::to_string(EngineNumber(engine.id)),
-                                              kResultBlocksKey)));
+        engine,
+        services.settings.ReadSetting(std::to_string(EngineNumber(engine.id)), kResultBlocksKey)));
     browser->onStatusTextChange = [this](Browser& b, std::string_view text) {
       ShowEngineStatus(b, text);
     };
@@ -40,7 +40,8 @@ EnginePages::EnginePages(QTabWidget* pages, const SearchEngineTable& engines,
       Guarded("engine page load started", [&] { SetState(b.Number(), EnginePageState::Loading); });
     };
     browser->onLoadFailed = [this](Browser& b, PageFailure, std::string_view) {
-      Guarded("engine page load failed", [&] { SetState(b.Number(), EnginePageState::LoadFailed); });
+      Guarded("engine page load failed",
+              [&] { SetState(b.Number(), EnginePageState::LoadFailed); });
     };
     enginePages_[n - 1] = page;
     browsers_[n - 1] = browser;

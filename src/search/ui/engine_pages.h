@@ -1,8 +1,8 @@
 #pragma once
 // The eleven engine pages of the upper page control, each filled by the browser
-// of its engine (page n: the table's engine n). Their status texts go to the status bar; when a page
-// finishes loading, its engine page is shown and the document is handed to
-// every document-complete handler added here.
+// of its engine (page n: the table's engine n). Their status texts go to the status bar; when a
+// page finishes loading, its engine page is shown and the document is handed to every
+// document-complete handler added here.
 
 #include <QObject>
 #include <array>
