@@ -24,6 +24,10 @@ int main(int argc, char** argv) {
     std::cout << sarvex::HarvestCommandHelp();
     return 0;
   }
+  if (parsed.command->listEngines) {
+    std::cout << sarvex::HarvestEngineList();
+    return 0;
+  }
   // No window: the browser engine renders off screen. Run by root, its sandbox
   // cannot start.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -21,6 +21,7 @@
 #include "desktop/icon_file.h"
 #include "desktop/toolbar_button.h"
 #include "keywords/ui/keyword_automation.h"
+#include "search/ui/engine_choice_section.h"
 #include "search/ui/page_turner.h"
 #include "search/ui/switch_strip.h"
 #include "search/ui/top_panel.h"
@@ -152,6 +153,12 @@ void MainWindow::BuildWindow() {
                         [this](int row) { return enginePages_->WaitsForUser(row); }};
   pageTurner_ = new PageTurner(setup_.engines, std::move(rows), this);
   AddSettingsSection(pageTurner_->CreateAutoPagingSection(settingsPage_));
+  auto* engineChoice = new EngineChoiceSection(*enginePages_, setup_.engines, settingsPage_);
+  AddSettingsSection(engineChoice);
+  enginePages_->onEngineCarried = [this, engineChoice](int n) {
+    switches_->ShowEngine(n, *setup_.engines.EngineAt(n));
+    engineChoice->ShowCarried(n);
+  };
 
   BuildKeywordAutomation();
 

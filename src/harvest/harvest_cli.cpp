@@ -1,10 +1,12 @@
 #include "harvest/harvest_cli.h"
 
+#include <algorithm>
 #include <charconv>
 #include <functional>
 #include <map>
 
 #include "common/codepage.h"
+#include "search/search_engine_table.h"
 
 namespace sarvex {
 namespace {
@@ -48,6 +50,7 @@ HarvestCommandResult ParseHarvestCommand(const std::vector<std::string>& args) {
       {"--gbk", [&] { c.gbkOutput = true; }},
       {"--verbose", [&] { c.verbose = true; }},
       {"--help", [&] { c.help = true; }},
+      {"--engines", [&] { c.listEngines = true; }},
       {"-h", [&] { c.help = true; }},
   };
 
@@ -110,8 +113,19 @@ HarvestCommandResult ParseHarvestCommand(const std::vector<std::string>& args) {
        }},
       {"--engine-tag",
        [&](const std::string& v) -> std::string {
-         return ParseInt(v, 0, 11, c.engineNumber) ? ""
-                                                   : "--engine-tag takes a number from 0 to 11";
+         int number = 0;
+         if (!ParseInt(v, 0, SearchEngineTable::kEngineCount, number)) {
+           return "--engine-tag takes a number from 0 to 11";
+         }
+         c.engine = EngineOfNumber(number);
+         return {};
+       }},
+      {"--engine",
+       [&](const std::string& v) -> std::string {
+         const SearchEngine* engine = SearchEngineTable::Default().EngineNamed(LowerAscii(v));
+         if (!engine) return "no engine is called " + v + "; --engines lists them";
+         c.engine = engine->id;
+         return {};
        }},
       {"--max-pages",
        [&](const std::string& v) -> std::string {
@@ -206,7 +220,7 @@ HarvestCommandResult ParseHarvestCommand(const std::vector<std::string>& args) {
     if (std::string error = v->second(value); !error.empty()) return {std::nullopt, error};
   }
 
-  if (c.help) return {c, {}};
+  if (c.help || c.listEngines) return {c, {}};
   if (c.inputs.empty()) return {std::nullopt, "no address or file given"};
   if (c.csvFile == "-" && c.jsonlFile == "-") {
     return {std::nullopt, "--csv - and --jsonl - cannot both use standard output"};
@@ -258,6 +272,11 @@ What is harvested (all off unless given):
                            0 to 11 (default 0, the test address: "快照"); a page
                            without the engine's marker is cut into the results
                            the engine's built-in selectors match, when at least two
+  --engine NAME            the same for any engine the program knows, by its name
+                           (--engines lists them: the eleven of the switches and
+                           the live engines a page can carry instead)
+  --engines                list the engines with their names and whether they
+                           still answer
   --block-selector CSS     CSS selectors of one result, for any page (crawled pages
                            too), instead of the engine's
   --source, --content      save the page source / the page text to page files; the
@@ -293,6 +312,18 @@ https://; anything else is a local file. The exit status is 0 when at least one
 page was loaded, 1 when none could be or the output could not be written, 2 for
 a bad command line.
 )HELP";
+}
+
+std::string HarvestEngineList() {
+  std::string list;
+  for (const SearchEngine& engine : SearchEngineTable::Default().Known()) {
+    std::string line = std::string(engine.name);
+    line.resize(std::max<std::size_t>(line.size() + 1, 12), ' ');
+    line += std::to_string(EngineNumber(engine.id)) + '\t' + GbkToUtf8(engine.caption) + '\t' +
+            (engine.answers ? "answers" : "closed");
+    list += line + '\n';
+  }
+  return list;
 }
 
 }  // namespace sarvex

@@ -9,13 +9,16 @@
 
 #include "harvest/deep_crawl.h"
 #include "harvest/harvest_options.h"
+#include "search/engine_id.h"
 
 namespace sarvex {
 
 struct HarvestCommand {
   std::vector<std::string> inputs;  // addresses or local files, as given (UTF-8)
   HarvestOptions options;
-  int engineNumber = 0;  // which engine's marker cuts contact blocks
+  // Whose result pages the pages are: their contact blocks are cut and their
+  // results found as that engine's are. None: the test address's rule.
+  std::optional<EngineId> engine;
   bool crawl = false;
   int maxPages = 0;        // with crawl: required, at least 1
   CrawlFilters filters;    // with crawl: the four words and the link-text word
@@ -32,6 +35,7 @@ struct HarvestCommand {
   std::optional<std::string> blockSelectors;
   bool verbose = false;  // the browser engine's own messages on standard error
   bool help = false;
+  bool listEngines = false;  // --engines
 };
 
 struct HarvestCommandResult {
@@ -45,5 +49,9 @@ HarvestCommandResult ParseHarvestCommand(const std::vector<std::string>& args);
 
 // The text of --help (UTF-8).
 std::string HarvestCommandHelp();
+
+// The text of --engines (UTF-8): each engine's name, caption, number and
+// whether it still answers.
+std::string HarvestEngineList();
 
 }  // namespace sarvex

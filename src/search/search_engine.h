@@ -26,12 +26,14 @@ enum class ContactBlockCut {
 
 struct SearchEngine {
   EngineId id = EngineId::Yahoo;
+  // How settings and the command line name it: lower-case ASCII.
+  std::string_view name;
   std::string caption;       // switch and page caption
   bool onByDefault = false;  // switch state when nothing is stored
   // Whether the service still answers searches: a closed engine has no result
   // blocks to look for and its page turning is never checked against live pages.
   bool answers = false;
-  std::string host;
+  std::string origin;  // scheme and host: "https://www.so.com"
   // From the first "/" on, with kKeywordPlaceholder where the keyword goes.
   std::string queryTemplate;
   KeywordForm form = KeywordForm::Raw;

@@ -73,7 +73,7 @@ TEST(HarvestCommand, FlagsSetTheOptionsOfTheSettingsPage) {
   EXPECT_EQ(o.maxDigits, 9);
   EXPECT_EQ(o.contactRules, ContactRules::Original);
   EXPECT_TRUE(o.saveSource && o.saveContent);  // nothing chosen: both, as on the page
-  EXPECT_EQ(c.engineNumber, 11);
+  EXPECT_EQ(c.engine, EngineId::PeopleSearch);
   EXPECT_EQ(c.outputFile, "out.txt");
   EXPECT_EQ(c.csvFile, "-");
   EXPECT_TRUE(c.gbkOutput);
@@ -101,6 +101,10 @@ TEST(HarvestCommand, Crawl) {
   EXPECT_EQ(c.filters.include2, "b");
   EXPECT_EQ(c.filters.exclude1, "");
   EXPECT_EQ(c.filters.exclude2, "y");
+  EXPECT_EQ(Parse({"--engine", "360", "a"}).engine, EngineId::So360);
+  EXPECT_EQ(Parse({"--engine", "Baidu", "a"}).engine, EngineId::Baidu);
+  EXPECT_EQ(Parse({"--engine-tag", "0", "a"}).engine, std::nullopt);
+  EXPECT_TRUE(Parse({"--engines"}).listEngines);
   const HarvestCommand defaults = Parse({"--crawl", "--max-pages=1", "http://a.test/"});
   EXPECT_EQ(defaults.filters.include1, "baidu");
   EXPECT_EQ(defaults.filters.exclude1, "velmar");
@@ -125,6 +129,7 @@ TEST(HarvestCommand, BadCommandLinesAreRefusedWithAReason) {
       {{"--links=yes", "a"}, "--links takes no value"},
       {{"--timeout", "0", "a"}, "seconds"},
       {{"--contact-rules", "new", "a"}, "enhanced or original"},
+      {{"--engine", "altavista", "a"}, "--engines lists them"},
   };
   for (const auto& [args, reason] : cases) {
     EXPECT_NE(Error(args).find(reason), std::string::npos) << Error(args);

@@ -303,6 +303,20 @@ TEST(HarvestTool, EachEngineCutsContactBlocksAtItsMarker) {
   }
 }
 
+// A live engine's page is read with that engine's selectors: one row per result
+// with contacts. --engines names every engine with its state.
+TEST(HarvestTool, ALiveEnginesPageGivesOneRowPerResult) {
+  const std::string page = Page("results_360_utf8.html");
+  ToolRun run = Harvest({"--contacts", "--engine", "360", "--csv", "-", page});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 1 + 3) << run.out;
+  run = Harvest({"--engines"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(run.out.find("360"), std::string::npos);
+  EXPECT_NE(run.out.find("360搜索\tanswers"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("yahoo\tclosed"), std::string::npos) << run.out;
+}
+
 TEST(HarvestTool, BadCommandLinesAndPagesThatCannotBeLoaded) {
   ToolRun run = Harvest({"--max-pages", "3", Page("crawl_a.html")});
   EXPECT_EQ(run.status, 2);

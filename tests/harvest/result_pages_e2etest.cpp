@@ -7,7 +7,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <algorithm>
 #include <memory>
@@ -23,6 +25,7 @@
 #include "lists/ui/text_list_page.h"
 #include "search/result_page_layouts.h"
 #include "search/search_engine_table.h"
+#include "search/ui/engine_pages.h"
 #include "tests/support/end_to_end_window.h"
 #include "tests/support/fixture_server.h"
 
@@ -284,6 +287,132 @@ TEST_F(ResultPagesTest, EngineTabsShowTheStateOfTheirPages) {
         return std::count(targets.begin(), targets.end(), "/s?wd=%BB%FA%D0%B5&pn=10") == 1;
       },
       kLoadMs));
+}
+
+// A page whose engine closed carries a live one, chosen from its tab's menu: it
+// sends the keyword to that engine's address in the engine's form, gives one
+// row per result, turns by the engine's next-page text and marks its
+// verification page.
+TEST_F(ResultPagesTest, APageCarryingALiveEngineSearchesHarvestsAndTurnsAsThatEngine) {
+  struct LiveEngine {
+    const char* caption;  // in the tab's menu
+    const char* query;    // what the keyword 机械 sends
+    const char* page;
+    const char* next;  // what the page's next-page text asks for
+  };
+  const LiveEngine engines[] = {
+      {"360搜索", "/s?q=%E6%9C%BA%E6%A2%B0", "results_360_utf8", "/s?q=%E6%9C%BA%E6%A2%B0&pn=2"},
+      {"中国搜索", "/newssearch/all/allResults?q=%E6%9C%BA%E6%A2%B0", "results_chinaso_utf8",
+       "/newssearch/all/allResults?q=%E6%9C%BA%E6%A2%B0&pn=2"},
+      {"头条搜索", "/search?dvpf=pc&keyword=%E6%9C%BA%E6%A2%B0", "results_toutiao_utf8",
+       "/search?dvpf=pc&keyword=%E6%9C%BA%E6%A2%B0&page_num=1"},
+      {"神马搜索", "/s?q=%E6%9C%BA%E6%A2%B0", "results_shenma_utf8",
+       "/s?q=%E6%9C%BA%E6%A2%B0&page=2"},
+      {"DuckDuckGo", "/html/?q=%E6%9C%BA%E6%A2%B0", "results_duckduckgo_utf8",
+       "/html/?q=%E6%9C%BA%E6%A2%B0&s=10"},
+      {"Yandex",
+       "/search/site/?text=%E6%9C%BA%E6%A2%B0&web=1&frame=1&searchid=3131712&tmpl_version=releases",
+       "results_yandex_utf8", "/search/site/?text=%E6%9C%BA%E6%A2%B0&p=1"},
+  };
+  Open();
+  for (int e = 2; e <= SearchEngineTable::kEngineCount; ++e)
+    Tick(("s" + std::to_string(e)).c_str(), false);
+  Tick("s1");
+  auto* tabs = Find<QTabWidget>("suiPageControl1");
+  auto caption = [&] { return tabs->tabText(tabs->indexOf(window_->Engines().Page(1))); };
+  auto search = [&](const char* keyword) {
+    Find<QComboBox>("theKey")->setEditText(QString::fromUtf8(keyword));
+    Find<QPushButton>("suiButton1")->click();
+  };
+  auto asked = [&](const std::string& target) {
+    return WaitUntil(
+        [&] {
+          const std::vector<std::string> targets = Targets();
+          return std::find(targets.begin(), targets.end(), target) != targets.end();
+        },
+        kLoadMs);
+  };
+  for (const LiveEngine& e : engines) {
+    SCOPED_TRACE(e.page);
+    const std::unique_ptr<QMenu> menu(window_->Engines().EngineMenu(1));
+    const QList<QAction*> actions = menu->actions();
+    const auto chosen = std::find_if(actions.begin(), actions.end(), [&](QAction* a) {
+      return a->text() == QString::fromUtf8(e.caption);
+    });
+    ASSERT_NE(chosen, actions.end());
+    (*chosen)->trigger();
+    EXPECT_EQ(caption(), QString::fromUtf8(e.caption));
+    EXPECT_EQ(Find<QCheckBox>("s1")->text(), QString::fromUtf8(e.caption));
+
+    server_->ClearRequests();
+    server_->Route(std::string("^") + QRegularExpression::escape(e.query).toStdString() + "$",
+                   e.page);
+    window_->Harvest().Contacts().Clear();
+    search("机械");
+    ASSERT_TRUE(asked(e.query));
+    ASSERT_TRUE(WaitUntil([&] { return Rows().size() == 3; }, kLoadMs));
+    QApplication::processEvents();
+    EXPECT_EQ(RowValues(Rows()), kExpectedLabelledRows);
+    EXPECT_EQ(caption(), QString::fromUtf8(e.caption));
+
+    Find<QPushButton>("ne")->click();
+    EXPECT_TRUE(asked(e.next));
+    // The next search after the turned page has come.
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+          const auto document = window_->EngineBrowser(1)->Document();
+          return document && document->address.ends_with(e.next);
+        },
+        kLoadMs));
+
+    server_->RouteHtml(
+        "yanzheng",
+        QByteArray::fromStdString(Gbk("<html><body><p>请完成安全验证后继续</p></body></html>")));
+    search("yanzheng");
+    EXPECT_TRUE(WaitUntil(
+        [&] { return caption() == QString::fromUtf8(e.caption) + QString::fromUtf8(" ！"); },
+        kLoadMs));
+  }
+}
+
+// The choice of the settings page survives a restart; "恢复默认" puts the
+// pages' own engines back, and a closed engine's failed page says what to do.
+TEST_F(ResultPagesTest, AChosenEngineSurvivesARestartAndTheDefaultsComeBack) {
+  Open();
+  auto* choice = Find<QComboBox>("engineChoice1");
+  ASSERT_NE(choice, nullptr);
+  const int so360 = choice->findText(QString::fromUtf8("360搜索"));
+  ASSERT_GE(so360, 0);
+  choice->setCurrentIndex(so360);
+  emit choice->activated(so360);
+  window_.reset();
+
+  Open();
+  auto* tabs = Find<QTabWidget>("suiPageControl1");
+  auto caption = [&] { return tabs->tabText(tabs->indexOf(window_->Engines().Page(1))); };
+  EXPECT_EQ(caption(), QString::fromUtf8("360搜索"));
+  EXPECT_EQ(Find<QComboBox>("engineChoice1")->currentText(), QString::fromUtf8("360搜索"));
+  for (int e = 1; e <= SearchEngineTable::kEngineCount; ++e) {
+    Tick(("s" + std::to_string(e)).c_str(), e == 1);
+  }
+  Find<QComboBox>("theKey")->setEditText("back");
+  Find<QPushButton>("suiButton1")->click();
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        const std::vector<std::string> targets = Targets();
+        return std::find(targets.begin(), targets.end(), "/s?q=back") != targets.end();
+      },
+      kLoadMs));
+
+  Find<QPushButton>("engineChoiceDefaults")->click();
+  EXPECT_EQ(caption(), "yahoo");
+  EXPECT_EQ(Find<QCheckBox>("s1")->text(), "yahoo");
+  // Yahoo China answers no more: its page fails, and the status says what to do.
+  server_->RouteHtml("^/s\\?p=back$", "", 404);
+  Find<QPushButton>("suiButton1")->click();
+  EXPECT_TRUE(WaitUntil([&] { return caption() == QString::fromUtf8("yahoo ×"); }, kLoadMs));
+  EXPECT_EQ(window_->Status().PanelText(*StatusPanelOf(BrowserRole::EnginePage, 1)),
+            Gbk("此搜索引擎已停止服务，右键点标签可换成其他引擎"));
 }
 
 TEST_F(ResultPagesTest, AnEngineThatCannotBeReachedSaysWhy) {

@@ -64,8 +64,8 @@ bool RowIsComplete(const SearchEngine& e, std::string& why) {
   const std::size_t at = query.find(kKeywordPlaceholder);
   if (e.caption.empty())
     why = "no caption";
-  else if (e.host.empty())
-    why = "no host";
+  else if (!e.origin.starts_with("http://") && !e.origin.starts_with("https://"))
+    why = "no origin";
   else if (!query.starts_with("/") || at == std::string_view::npos ||
            query.find(kKeywordPlaceholder, at + 1) != std::string_view::npos)
     why = "the query template does not hold the keyword once";
@@ -83,10 +83,18 @@ bool RowIsComplete(const SearchEngine& e, std::string& why) {
 TEST(SearchEngineTable, EveryRowIsCompleteAndConsistent) {
   const SearchEngineTable table = SearchEngineTable::Default();
   std::set<EngineId> ids;
-  for (const SearchEngine& e : table.Engines()) {
+  std::set<std::string_view> names;
+  for (const SearchEngine& e : table.Known()) {
     std::string why;
     EXPECT_TRUE(RowIsComplete(e, why)) << EngineNumber(e.id) << ": " << why;
     EXPECT_TRUE(ids.insert(e.id).second) << EngineNumber(e.id) << " twice";
+    EXPECT_TRUE(!e.name.empty() && names.insert(e.name).second) << e.name;
+    EXPECT_EQ(table.EngineNamed(e.name), &e);
+  }
+  // Every engine after the eleven of the switches is there to stand in for a
+  // closed one: it answers.
+  for (std::size_t i = SearchEngineTable::kEngineCount; i < table.Known().size(); ++i) {
+    EXPECT_TRUE(table.Known()[i].answers) << table.Known()[i].name;
   }
 }
 
@@ -141,13 +149,40 @@ TEST(SearchEngineTable, SetHostTouchesOneEngine) {
 }
 
 TEST(SearchEngineTable, NumbersOutsideTheTableAreHarmless) {
-  const SearchEngineTable table = SearchEngineTable::Default();
+  SearchEngineTable table = SearchEngineTable::Default();
   for (int n : {-1, 0, 12, 1000}) {
     EXPECT_EQ(table.EngineAt(n), nullptr);
-    EXPECT_EQ(EngineOfNumber(n), std::nullopt);
+    EXPECT_EQ(table.DefaultEngineAt(n), nullptr);
+    EXPECT_FALSE(table.Carry(n, EngineId::So360));
   }
+  for (int n : {-1, 0, 18}) EXPECT_EQ(EngineOfNumber(n), std::nullopt);
   EXPECT_EQ(table.PageTurnRow(0), nullptr);
   EXPECT_EQ(table.PageTurnRow(13), nullptr);
+}
+
+// A page carrying another engine searches, cuts and turns as that engine does;
+// the page's own engine stays known, and the others stay where they are.
+TEST(SearchEngineTable, APageCarriesAnotherEngine) {
+  SearchEngineTable table = SearchEngineTable::Default();
+  table.SetHost(EngineId::So360, "127.0.0.1:9");
+  ASSERT_TRUE(table.Carry(1, EngineId::So360));
+  EXPECT_EQ(table.EngineAt(1)->id, EngineId::So360);
+  EXPECT_EQ(table.EngineAt(1)->caption, Gbk("360搜索"));
+  EXPECT_EQ(table.Address(EngineId::So360, Gbk("机械")),
+            "http://127.0.0.1:9/s?q=%E6%9C%BA%E6%A2%B0");
+  EXPECT_EQ(*table.PageTurnRow(1), table.EngineAt(1)->pageTurn);
+  EXPECT_EQ(table.DefaultEngineAt(1)->id, EngineId::Yahoo);
+  EXPECT_EQ(table.Engine(EngineId::Yahoo)->id, EngineId::Yahoo);
+  EXPECT_EQ(table.EngineAt(2)->id, EngineId::Baidu);
+  ASSERT_TRUE(table.Carry(1, EngineId::Yahoo));
+  EXPECT_EQ(table.EngineAt(1)->caption, Gbk("yahoo"));
+}
+
+TEST(SearchEngineTable, LiveEnginesGoOutOverHttps) {
+  const SearchEngineTable table = SearchEngineTable::Default();
+  EXPECT_EQ(table.Address(EngineId::Toutiao, "a b"),
+            "https://so.toutiao.com/search?dvpf=pc&keyword=a+b");
+  EXPECT_EQ(table.Address(EngineId::Baidu, "a b"), "http://www.baidu.com/s?wd=a b");
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ class EndToEndWindowTest : public ::testing::Test {
     setup.browserFactory = browsers_;
     setup.messages = &messages_;
     if (enginesOnServer) {
-      for (int n = 1; n <= SearchEngineTable::kEngineCount; ++n) {
+      for (int n = 1; EngineOfNumber(n); ++n) {
         setup.engines.SetHost(*EngineOfNumber(n), server_->Host().toStdString());
       }
     }

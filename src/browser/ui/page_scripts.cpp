@@ -249,6 +249,10 @@ QString ClickByTextScript(const QString& prefix) {
     var element = all[i];
     if (!element) continue;
     var text = element.innerText;
+    // A form's button shows its value, not text of its own.
+    if (!text && element.tagName === 'INPUT' && (element.type === 'submit' || element.type === 'button')) {
+      text = element.value;
+    }
     if (typeof text !== 'string' || text.length === 0) continue;
     if (text.substring(0, prefix.length) !== prefix) continue;
     try {

@@ -101,9 +101,7 @@ class HeadlessHarvester::Outlet : public HarvestOutlet {
 HeadlessHarvester::HeadlessHarvester(HarvestCommand command, BrowserFactory& browsers,
                                      std::ostream& out, std::ostream& err)
     : command_(std::move(command)), browsers_(browsers), out_(out), err_(err) {
-  if (const std::optional<EngineId> id = EngineOfNumber(command_.engineNumber)) {
-    origin_ = {HarvestSourceKind::Engine, engines_.Engine(*id)};
-  }
+  if (command_.engine) origin_ = {HarvestSourceKind::Engine, engines_.Engine(*command_.engine)};
 }
 
 HeadlessHarvester::~HeadlessHarvester() = default;

@@ -1,6 +1,9 @@
 #include "search/ui/engine_pages.h"
 
+#include <QMenu>
+#include <QTabBar>
 #include <QTabWidget>
+#include <memory>
 
 #include "common/codepage.h"
 #include "common/error_guard.h"
@@ -10,26 +13,29 @@
 #include "common/ui/qt_text.h"
 #include "common/ui/status_panel_bar.h"
 #include "common/ui/window_services.h"
+#include "search/engine_choice.h"
 #include "search/result_page_layouts.h"
 
 namespace sarvex {
 
-EnginePages::EnginePages(QTabWidget* pages, const SearchEngineTable& engines,
+namespace {
+
+// Said when a closed engine's page failed to load: the user can put another on it.
+constexpr const char* kClosedEngineText = "此搜索引擎已停止服务，右键点标签可换成其他引擎";
+
+}  // namespace
+
+EnginePages::EnginePages(QTabWidget* pages, SearchEngineTable& engines,
                          const WindowServices& services, QObject* parent)
     : QObject(parent), pages_(pages), engines_(engines), services_(services) {
   states_.fill(EnginePageState::Results);
+  ApplyStoredEngineChoices(engines_, services.settings);
   for (int n = 1; n <= SearchEngineTable::kEngineCount; ++n) {
     auto* page = new QWidget;
     page->setObjectName(QString("t%1").arg(n));
-    const SearchEngine& engine = *engines.EngineAt(n);
-    pages->addTab(page, FromGbk(engine.caption));
+    pages->addTab(page, FromGbk(engines_.EngineAt(n)->caption));
     Browser* browser = services.browserFactory.Embed(page, QString("w%1").arg(n)).browser;
     browser->SetRole(BrowserRole::EnginePage, n);
-    // Read once per window: a mended layout in the store takes effect at the
-    // next start.
-    browser->SetResultBlockSelectors(ResultBlockSelectors(
-        engine,
-        services.settings.ReadSetting(std::to_string(EngineNumber(engine.id)), kResultBlocksKey)));
     browser->onStatusTextChange = [this](Browser& b, std::string_view text) {
       ShowEngineStatus(b, text);
     };
@@ -45,6 +51,63 @@ EnginePages::EnginePages(QTabWidget* pages, const SearchEngineTable& engines,
     };
     enginePages_[n - 1] = page;
     browsers_[n - 1] = browser;
+    ApplyResultBlockSelectors(n);
+  }
+  pages->tabBar()->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(pages->tabBar(), &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& at) { Guarded("engine menu", [&] { ShowEngineMenu(at); }); });
+}
+
+// Read when a page takes its engine: a layout mended in the store meanwhile
+// takes effect at the next start or change of engine.
+void EnginePages::ApplyResultBlockSelectors(int n) {
+  const SearchEngine& engine = *engines_.EngineAt(n);
+  browsers_[n - 1]->SetResultBlockSelectors(ResultBlockSelectors(
+      engine,
+      services_.settings.ReadSetting(std::to_string(EngineNumber(engine.id)), kResultBlocksKey)));
+}
+
+bool EnginePages::CarryEngine(int n, EngineId id) {
+  if (!Page(n) || !ChooseEngine(engines_, services_.settings, n, id)) return false;
+  ApplyResultBlockSelectors(n);
+  SetState(n, EnginePageState::Results);
+  if (onEngineCarried) onEngineCarried(n);
+  return true;
+}
+
+QMenu* EnginePages::EngineMenu(int n) {
+  const SearchEngine* own = engines_.DefaultEngineAt(n);
+  if (!own || !Page(n)) return nullptr;
+  auto* menu = new QMenu;
+  menu->setObjectName("engineMenu");
+  const EngineId carried = engines_.EngineAt(n)->id;
+  const auto add = [&](const SearchEngine& engine) {
+    QAction* action = menu->addAction(FromGbk(engine.caption));
+    action->setCheckable(true);
+    action->setChecked(engine.id == carried);
+    const EngineId id = engine.id;
+    connect(action, &QAction::triggered, this,
+            [this, n, id] { Guarded("engine menu", [&] { CarryEngine(n, id); }); });
+  };
+  add(*own);
+  menu->addSeparator();
+  for (const SearchEngine& engine : engines_.Known()) {
+    if (engine.answers && EngineNumber(engine.id) > SearchEngineTable::kEngineCount) add(engine);
+  }
+  menu->addSeparator();
+  const EngineId ownId = own->id;
+  connect(menu->addAction(QString::fromUtf8("恢复默认")), &QAction::triggered, this,
+          [this, n, ownId] { Guarded("engine menu", [&] { CarryEngine(n, ownId); }); });
+  return menu;
+}
+
+void EnginePages::ShowEngineMenu(const QPoint& at) {
+  const int tab = pages_->tabBar()->tabAt(at);
+  for (int n = 1; n <= SearchEngineTable::kEngineCount; ++n) {
+    if (tab < 0 || pages_->indexOf(enginePages_[n - 1]) != tab) continue;
+    const std::unique_ptr<QMenu> menu(EngineMenu(n));
+    menu->exec(pages_->tabBar()->mapToGlobal(at));
+    return;
   }
 }
 
@@ -98,6 +161,9 @@ void EnginePages::SetState(int n, EnginePageState state) {
   if (const std::string text = EnginePageStateText(state); !text.empty()) {
     services_.status.ShowBrowserStatus(BrowserRole::EnginePage, n, text);
   }
+  if (state == EnginePageState::LoadFailed && !engines_.EngineAt(n)->answers) {
+    services_.status.ShowBrowserStatus(BrowserRole::EnginePage, n, Gbk(kClosedEngineText));
+  }
 }
 
 void EnginePages::OnPageCompleted(Browser& browser, const PageSnapshot& page) {
@@ -106,11 +172,12 @@ void EnginePages::OnPageCompleted(Browser& browser, const PageSnapshot& page) {
   bool harvest = true;
   Guarded("engine page completed", [&] {
     const EnginePageState state = ClassifyEnginePage(page, EngineOf(browser));
-    SetState(browser.Number(), state);
     if (state == EnginePageState::LoadFailed) {
       services_.status.ShowBrowserStatus(
           browser, Gbk("无法打开网页：HTTP ") + std::to_string(page.httpStatus));
     }
+    // After the status: a closed engine's page says so last.
+    SetState(browser.Number(), state);
     // Neither a page asking the user to prove they are a person nor the
     // server's error page holds results.
     harvest = state != EnginePageState::VerificationNeeded && state != EnginePageState::LoadFailed;

@@ -1,8 +1,9 @@
 #pragma once
 // The eleven engine pages of the upper page control, each filled by the browser
-// of its engine (page n: the table's engine n). Their status texts go to the status bar; when a
-// page finishes loading, its engine page is shown and the document is handed to every
-// document-complete handler added here.
+// of the engine it carries (page n: the table's engine n). Their status texts go
+// to the status bar; when a page finishes loading, its engine page is shown and
+// the document is handed to every document-complete handler added here. A
+// page's tab has a menu that puts another engine on the page.
 
 #include <QObject>
 #include <array>
@@ -12,6 +13,7 @@
 #include "search/engine_page_state.h"
 #include "search/search_engine_table.h"
 
+class QMenu;
 class QTabWidget;
 class QWidget;
 
@@ -24,9 +26,22 @@ class EnginePages : public QObject {
  public:
   using DocumentCompleteHandler = std::function<void(Browser& browser, const PageSnapshot& page)>;
 
-  // Appends the eleven pages to `pages` with captions from the engine table.
-  EnginePages(QTabWidget* pages, const SearchEngineTable& engines, const WindowServices& services,
+  // Appends the eleven pages to `pages` with captions from the engine table,
+  // each carrying the engine the settings store chose for it.
+  EnginePages(QTabWidget* pages, SearchEngineTable& engines, const WindowServices& services,
               QObject* parent = nullptr);
+
+  // Puts a known engine on page n and keeps the choice: its caption, address,
+  // result blocks, page turning and state marks follow from then on. False for
+  // an unknown engine or page.
+  bool CarryEngine(int n, EngineId id);
+  // Told after page n took another engine.
+  std::function<void(int n)> onEngineCarried;
+
+  // The menu of page n's tab (1..11): the page's own engine and the live ones,
+  // the one carried now checked, and "恢复默认"; nullptr for another n. The
+  // caller owns it.
+  QMenu* EngineMenu(int n);
 
   // The engine whose page a browser fills, or nullptr for any other browser.
   const SearchEngine* EngineOf(const Browser& browser) const;
@@ -58,9 +73,12 @@ class EnginePages : public QObject {
 
  private:
   void SetState(int n, EnginePageState state);
+  // The result-block selectors of page n's engine: the user's mended ones, else its own.
+  void ApplyResultBlockSelectors(int n);
+  void ShowEngineMenu(const QPoint& at);
 
   QTabWidget* pages_;
-  const SearchEngineTable& engines_;
+  SearchEngineTable& engines_;
   const WindowServices& services_;
   // Page n carries the objectName "t<n>", its browser's view "w<n>".
   std::array<QWidget*, SearchEngineTable::kEngineCount> enginePages_{};

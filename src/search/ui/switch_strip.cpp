@@ -71,4 +71,9 @@ void SwitchStrip::OnEngineSwitchChanged(int n) {
   });
 }
 
+void SwitchStrip::ShowEngine(int n, const SearchEngine& engine) {
+  if (n >= 1 && n <= SearchEngineTable::kEngineCount)
+    switches_[n - 1]->setText(FromGbk(engine.caption));
+}
+
 }  // namespace sarvex

@@ -40,6 +40,9 @@ class SwitchStrip : public QWidget {
   // change of state, by a click or from code.
   void OnEngineSwitchChanged(int n);
 
+  // Captions switch n (1..11) with the engine its page carries now.
+  void ShowEngine(int n, const SearchEngine& engine);
+
  private:
   SettingsStore& settings_;
   PageVisibility setEnginePageVisible_;
