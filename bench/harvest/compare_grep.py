@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
-"""Sets the page-file jobs against GNU grep, whole process against whole process.
+"""Sets the page-file jobs against GNU grep and ripgrep, whole process against
+whole process.
 
 Writes the benchmark's 64 MiB GBK corpus to a file (and a 256 MiB file of four
 copies, for memory), then runs, alternately, our job as a process of its own
-(harvest_job_file: read the file, scan, write the lines to a file) and
-`grep -oE` (LC_ALL=C) writing its matches to a file, for e-mail addresses and
-for digit runs. Each run is timed by the wall clock from start to exit and by
+(harvest_job_file: read the file, scan, write the lines to a file), `grep -oE`
+(LC_ALL=C) and, when installed (Debian's ripgrep), `rg -o -a`, each writing its
+matches to a file, for e-mail addresses and for digit runs. Each run is timed by the wall clock from start to exit and by
 its processor time (user + system, which other load on the machine moves less);
 the minimum and the median of the runs are printed, with each side's peak memory.
 The scanners alone (data in memory, harvest_scan_bench) are measured too, each
@@ -101,30 +102,42 @@ def main() -> int:
         mib = corpus.stat().st_size / (1024 * 1024)
         print(f"corpus: {mib:.0f} MiB GBK; whole processes, file in and lines out, {args.runs} runs each")
         for job, bench_name, pattern, target in JOBS:
-            ours_out, grep_out = scratch / "ours.txt", scratch / "grep.txt"
-            ours, theirs, ours_cpu, grep_cpu = [], [], [], []
+            anchors = [("grep -oE", ["grep", "-oE", pattern, str(corpus)])]
+            if shutil.which("rg"):
+                anchors.append(("rg -o", ["rg", "-o", "-a", "--no-line-number", "--no-filename",
+                                          pattern, str(corpus)]))
+            ours_out, anchor_out = scratch / "ours.txt", scratch / "anchor.txt"
+            ours, ours_cpu = [], []
+            theirs = {name: ([], []) for name, _ in anchors}
+            # Alternating: ours, then each anchor, run after run.
             for _ in range(args.runs):
                 seconds, cpu = run([str(job_bin), job, str(corpus), str(ours_out)], scratch / "null")
                 ours.append(seconds)
                 ours_cpu.append(cpu)
-                seconds, cpu = run(["grep", "-oE", pattern, str(corpus)], grep_out, grep_env)
-                theirs.append(seconds)
-                grep_cpu.append(cpu)
-            found, matches = lines_in(ours_out), lines_in(grep_out)
+                for name, command in anchors:
+                    seconds, cpu = run(command, anchor_out, grep_env)
+                    theirs[name][0].append(seconds)
+                    theirs[name][1].append(cpu)
+            found = lines_in(ours_out)
             ours_mem = peak_mib([str(job_bin), job, str(corpus), str(ours_out)], scratch / "null")
             big_mem = peak_mib([str(job_bin), job, str(big), str(ours_out)], scratch / "null")
-            grep_mem = peak_mib(["grep", "-oE", pattern, str(corpus)], grep_out, grep_env)
-            ratio_min = min(theirs) / min(ours)
-            ratio_median = statistics.median(theirs) / statistics.median(ours)
-            ratio_cpu = statistics.median(grep_cpu) / statistics.median(ours_cpu)
-            ok = ok and ratio_median >= target
-            alone = scanner_alone(scan_bin, bench_name)
-            print(f"{job} job ({found} lines; grep -oE {matches} matches)")
+            print(f"{job} job ({found} lines)")
             print(f"  ours      wall {summary(ours)}  cpu {summary(ours_cpu)}  "
                   f"peak {ours_mem:6.1f} MiB; on 256 MiB: {big_mem:6.1f} MiB")
-            print(f"  grep -oE  wall {summary(theirs)}  cpu {summary(grep_cpu)}  peak {grep_mem:6.1f} MiB")
-            print(f"  grep/ours wall: min {ratio_min:.2f}x  median {ratio_median:.2f}x;  "
-                  f"cpu median {ratio_cpu:.2f}x  (target >= {target:.0f}x)")
+            for name, command in anchors:
+                wall, cpu = theirs[name]
+                matches = lines_in(anchor_out) if run(command, anchor_out, grep_env) else 0
+                mem = peak_mib(command, anchor_out, grep_env)
+                ratio_min = min(wall) / min(ours)
+                ratio_median = statistics.median(wall) / statistics.median(ours)
+                ratio_cpu = statistics.median(cpu) / statistics.median(ours_cpu)
+                ok = ok and ratio_median >= target
+                print(f"  {name:9} wall {summary(wall)}  cpu {summary(cpu)}  peak {mem:6.1f} MiB"
+                      f"  ({matches} matches)")
+                print(f"  {name}/ours wall: min {ratio_min:.2f}x  median {ratio_median:.2f}x;  "
+                      f"cpu median {ratio_cpu:.2f}x  (target >= {target:.0f}x)")
+            alone = scanner_alone(scan_bin, bench_name)
+            grep_cpu = theirs["grep -oE"][1]
             print(f"  scanner alone, data in memory: {alone:.0f} MiB/s of processor time "
                   f"({alone * statistics.median(grep_cpu) / mib:.1f}x grep's whole process)")
     print(f"load after: {os.getloadavg()[0]:.2f} (1 min)")
