@@ -122,7 +122,8 @@ HarvestCommandResult ParseHarvestCommand(const std::vector<std::string>& args) {
        }},
       {"--engine",
        [&](const std::string& v) -> std::string {
-         const SearchEngine* engine = SearchEngineTable::Default().EngineNamed(LowerAscii(v));
+         const SearchEngineTable engines = SearchEngineTable::Default();
+         const SearchEngine* engine = engines.EngineNamed(LowerAscii(v));
          if (!engine) return "no engine is called " + v + "; --engines lists them";
          c.engine = engine->id;
          return {};
@@ -316,7 +317,8 @@ a bad command line.
 
 std::string HarvestEngineList() {
   std::string list;
-  for (const SearchEngine& engine : SearchEngineTable::Default().Known()) {
+  const SearchEngineTable engines = SearchEngineTable::Default();
+  for (const SearchEngine& engine : engines.Known()) {
     std::string line = std::string(engine.name);
     line.resize(std::max<std::size_t>(line.size() + 1, 12), ' ');
     line += std::to_string(EngineNumber(engine.id)) + '\t' + GbkToUtf8(engine.caption) + '\t' +
