@@ -42,6 +42,6 @@ int main(int argc, char** argv) {
   // Page files of harvests that were killed go before this one makes its own.
   sarvex::RemoveStaleTempFolders(std::filesystem::temp_directory_path(), "sarvex-");
   sarvex::WebEngineBrowserFactory browsers{QString()};  // keeps nothing
-  sarvex::HeadlessHarvester harvester(*parsed.command, browsers, std::cout, std::cerr);
+  sarvex::HeadlessHarvester harvester(*parsed.command, browsers, STDOUT_FILENO, std::cerr);
   return harvester.Run();
 }
