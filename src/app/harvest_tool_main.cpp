@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -10,6 +11,7 @@
 #include "browser/ui/webengine_browser_factory.h"
 #include "common/event_pump.h"
 #include "common/private_temp_folder.h"
+#include "common/write_all.h"
 #include "harvest/harvest_cli.h"
 #include "harvest/ui/headless_harvester.h"
 
@@ -21,7 +23,11 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (parsed.command->help) {
-    std::cout << sarvex::HarvestCommandHelp();
+    if (const int error = sarvex::WriteAll(STDOUT_FILENO, sarvex::HarvestCommandHelp())) {
+      std::cerr << "sarvex-harvest: cannot write to standard output: " << std::strerror(error)
+                << '\n';
+      return sarvex::HeadlessHarvester::kOutputFailedExit;
+    }
     return 0;
   }
   // No window: the browser engine renders off screen. Run by root, its sandbox

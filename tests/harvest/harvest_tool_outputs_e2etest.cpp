@@ -79,9 +79,10 @@ TEST(HarvestToolOutputs, AFailedWriteToStandardOutputEndsTheRunWithItsReason) {
       {"--links", ContactPage()},
       {"--contacts", "--csv", "-", ContactPage()},
       {"--links", "--jsonl", "-", ContactPage()},
+      {"--help"},
   };
   for (const std::vector<std::string>& args : cases) {
-    SCOPED_TRACE(args[args.size() - 2]);
+    SCOPED_TRACE(args[args.size() > 1 ? args.size() - 2 : 0]);
     const ToolRun run = Harvest(args, "/dev/full");
     EXPECT_EQ(run.status, kOutputFailed) << run.err;
     EXPECT_NE(
