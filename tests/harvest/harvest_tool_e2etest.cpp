@@ -254,6 +254,20 @@ TEST(HarvestTool, EachHarvestingOptionOnARealPage) {
   EXPECT_EQ(run.out.find('?'), std::string::npos);
 }
 
+// Control characters on a page (ESC, BEL, backspace, ...) reach no CSV cell:
+// each is a space there.
+TEST(HarvestTool, TheCsvCarriesNoControlCharacters) {
+  const ToolRun run = Harvest({"--contacts", "--contact-rules", "original", "--csv", "-",
+                               Page("company_controls.html")});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string row = run.out.substr(run.out.find("\r\n") + 2);
+  EXPECT_NE(row.find("\"info @example.cn\""), std::string::npos) << GbkToUtf8(row);
+  for (const char c : run.out) {
+    EXPECT_FALSE(static_cast<unsigned char>(c) < 0x20 && c != '\r' && c != '\n')
+        << static_cast<int>(c) << " in " << GbkToUtf8(run.out);
+  }
+}
+
 // Engines 1 and 6 cut their pages at their own markers; the others, and the
 // test address, at "快照".
 TEST(HarvestTool, EachEngineCutsContactBlocksAtItsMarker) {
