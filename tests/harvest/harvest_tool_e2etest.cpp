@@ -257,8 +257,8 @@ TEST(HarvestTool, EachHarvestingOptionOnARealPage) {
 // Control characters on a page (ESC, BEL, backspace, ...) reach no CSV cell:
 // each is a space there.
 TEST(HarvestTool, TheCsvCarriesNoControlCharacters) {
-  const ToolRun run = Harvest({"--contacts", "--contact-rules", "original", "--csv", "-",
-                               Page("company_controls.html")});
+  const ToolRun run = Harvest(
+      {"--contacts", "--contact-rules", "original", "--csv", "-", Page("company_controls.html")});
   ASSERT_EQ(run.status, 0) << run.err;
   const std::string row = run.out.substr(run.out.find("\r\n") + 2);
   EXPECT_NE(row.find("\"info @example.cn\""), std::string::npos) << GbkToUtf8(row);

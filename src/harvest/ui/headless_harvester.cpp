@@ -26,8 +26,9 @@ namespace {
 std::string Prefix() { return "sarvex-harvest: "; }
 
 // A page that started loading this often within its time and never completed
-// keeps reloading itself (a refresh or a script that loads it again).
-constexpr int kStartsOfAReloadingPage = 3;
+// keeps reloading itself (a refresh or a script that loads it again); a few
+// redirects on the way to a slow page are far fewer.
+constexpr int kStartsOfAReloadingPage = 10;
 
 bool IsWebAddress(const std::string& input) {
   const std::string lower = LowerAscii(input);
