@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -10,6 +11,7 @@
 #include "browser/ui/webengine_browser_factory.h"
 #include "common/event_pump.h"
 #include "common/private_temp_folder.h"
+#include "common/write_all.h"
 #include "harvest/harvest_cli.h"
 #include "harvest/ui/headless_harvester.h"
 
@@ -21,7 +23,11 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (parsed.command->help) {
-    std::cout << sarvex::HarvestCommandHelp();
+    if (const int error = sarvex::WriteAll(STDOUT_FILENO, sarvex::HarvestCommandHelp())) {
+      std::cerr << "sarvex-harvest: cannot write to standard output: " << std::strerror(error)
+                << '\n';
+      return sarvex::HeadlessHarvester::kOutputFailedExit;
+    }
     return 0;
   }
   if (parsed.command->listEngines) {
@@ -46,6 +52,6 @@ int main(int argc, char** argv) {
   // Page files of harvests that were killed go before this one makes its own.
   sarvex::RemoveStaleTempFolders(std::filesystem::temp_directory_path(), "sarvex-");
   sarvex::WebEngineBrowserFactory browsers{QString()};  // keeps nothing
-  sarvex::HeadlessHarvester harvester(*parsed.command, browsers, std::cout, std::cerr);
+  sarvex::HeadlessHarvester harvester(*parsed.command, browsers, STDOUT_FILENO, std::cerr);
   return harvester.Run();
 }

@@ -51,7 +51,7 @@ int main(int argc, char** argv) {
     setup.trayIcon = QSystemTrayIcon::isSystemTrayAvailable();
     sarvex::MainWindow window(std::move(setup));
     window.show();
-    return QApplication::exec();
+    return sarvex::RunEventLoopUnlessTerminated();
   } catch (const std::exception& error) {
     std::cerr << "sarvex: " << error.what() << '\n';
     QMessageBox::critical(nullptr, QCoreApplication::applicationName(),

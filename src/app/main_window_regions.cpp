@@ -82,6 +82,7 @@ void MainWindow::BuildDesktopIntegration() {
   setup.iconFile = setup_.paths.dataFolder / "sarvex.png";
   setup.desktopFolder = setup_.desktopFolder;
   setup.trayAvailable = setup_.trayIcon;
+  setup.messages = &services_.messages;
   desktop_ = new DesktopIntegration(this, top_->AutoRunBox(), std::move(setup), this);
   AddShowStep([desktop = desktop_] { desktop->OnWindowShown(); });
 }

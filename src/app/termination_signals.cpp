@@ -11,6 +11,7 @@ namespace sarvex {
 namespace {
 
 int signalPipe[2] = {-1, -1};
+bool terminationRequested = false;  // the interface thread's
 
 // Only async-signal-safe work here: one byte into the pipe the event loop watches.
 void OnSignal(int) {
@@ -28,6 +29,7 @@ void ExitEventLoopOnTerminationSignals() {
   QObject::connect(notifier, &QSocketNotifier::activated, [] {
     char byte = 0;
     [[maybe_unused]] const ssize_t got = read(signalPipe[0], &byte, 1);
+    terminationRequested = true;
     QCoreApplication::exit(0);
   });
   struct sigaction action {};
@@ -36,5 +38,7 @@ void ExitEventLoopOnTerminationSignals() {
   action.sa_flags = SA_RESTART;
   for (int number : {SIGTERM, SIGINT, SIGHUP}) sigaction(number, &action, nullptr);
 }
+
+int RunEventLoopUnlessTerminated() { return terminationRequested ? 0 : QCoreApplication::exec(); }
 
 }  // namespace sarvex

@@ -8,4 +8,10 @@ namespace sarvex {
 // Call once, on the interface thread, after the application object exists.
 void ExitEventLoopOnTerminationSignals();
 
+// The application's main event loop, unless a termination signal has come
+// already: one that came while a start-up message box was on screen ended that
+// box's loop, and the program must not go on to open its window. The loop's
+// exit code, or 0.
+int RunEventLoopUnlessTerminated();
+
 }  // namespace sarvex

@@ -51,6 +51,7 @@ struct PageSnapshot {
 enum class PageFailure {
   Unreachable,  // the address could not be loaded (name not found, refused, timeout, ...)
   Unreadable,   // the page loaded, but its document could not be read
+  Download,     // the address gave a file to download, not a page
 };
 
 // What a browser is for. Engine pages and category sites are numbered from 1

@@ -13,33 +13,22 @@
 #include <random>
 #include <stdexcept>
 
+#include "common/write_all.h"
+
 namespace sarvex {
 
 void ThrowIfFailed(const FileResult& result) {
   if (!result) throw std::runtime_error(result.error);
 }
-namespace {
-
-FileResult Failure(const std::filesystem::path& path, const std::string& what, int err) {
+FileResult FileFailure(const std::filesystem::path& path, const std::string& what, int err) {
   return {false, what + " " + path.string() + ": " + std::strerror(err)};
 }
+
+namespace {
 
 std::string UniqueSuffix() {
   thread_local std::mt19937_64 rng{std::random_device{}()};
   return std::to_string(getpid()) + "-" + std::to_string(rng() % 1000000000ULL);
-}
-
-// Writes all of `bytes`; 0 or the reason. Part of them may be written on failure.
-int WriteAll(int fd, std::string_view bytes) {
-  for (std::size_t done = 0; done < bytes.size();) {
-    const ssize_t w = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (w >= 0) {
-      done += static_cast<std::size_t>(w);
-    } else if (errno != EINTR) {
-      return errno;
-    }
-  }
-  return 0;
 }
 
 constexpr int kMaxLinkHops = 40;  // as the kernel's own limit on a path
@@ -136,6 +125,16 @@ int WritePartFile(const std::filesystem::path& part, std::string_view bytes,
   return err;
 }
 
+// Writes `bytes` into the device, named pipe or socket `target` (a pipe waits
+// for its reader); 0 or the reason.
+int WriteInPlace(const std::filesystem::path& target, std::string_view bytes) {
+  const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return errno;
+  int err = WriteAll(fd, bytes);
+  if (::close(fd) != 0 && err == 0 && errno != EINTR) err = errno;
+  return err;
+}
+
 }  // namespace
 
 std::vector<std::string> SplitLines(std::string_view content) {
@@ -168,12 +167,12 @@ std::string JoinLinesCrLf(const std::vector<std::string>& lines) {
 
 FileResult ReadWholeFile(const std::filesystem::path& path, std::string& bytes) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return Failure(path, "cannot open", errno);
+  if (fd < 0) return FileFailure(path, "cannot open", errno);
   struct stat info {};
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     const int err = S_ISDIR(info.st_mode) ? EISDIR : errno;
     ::close(fd);
-    return Failure(path, "cannot read", err);
+    return FileFailure(path, "cannot read", err);
   }
   std::string data;
   // One byte more than the file: the read that finds its end needs no growth,
@@ -187,7 +186,7 @@ FileResult ReadWholeFile(const std::filesystem::path& path, std::string& bytes) 
     if (r < 0) {
       const int err = errno;
       ::close(fd);
-      return Failure(path, "cannot read", err);
+      return FileFailure(path, "cannot read", err);
     }
     if (r == 0) break;
     done += static_cast<std::size_t>(r);
@@ -207,11 +206,19 @@ FileResult ReadLineFile(const std::filesystem::path& path, std::vector<std::stri
 
 FileResult WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes) {
   std::filesystem::path target;
-  if (const int err = FollowLinks(path, target)) return Failure(path, "cannot write", err);
+  if (const int err = FollowLinks(path, target)) return FileFailure(path, "cannot write", err);
   // A file replaced keeps its mode; a new one gets 0644 less the umask.
   std::optional<mode_t> mode;
   struct stat old {};
-  if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) mode = old.st_mode & 07777;
+  if (::stat(target.c_str(), &old) == 0) {
+    if (S_ISREG(old.st_mode)) {
+      mode = old.st_mode & 07777;
+    } else if (!S_ISDIR(old.st_mode)) {
+      // Renaming over a device or a pipe would put a plain file in its place.
+      const int err = WriteInPlace(target, bytes);
+      return err == 0 ? FileResult{} : FileFailure(path, "cannot write", err);
+    }
+  }
   RemoveStalePartFiles(target);
 
   const std::filesystem::path part = PartFileName(target);
@@ -219,29 +226,14 @@ FileResult WriteFileAtomic(const std::filesystem::path& path, std::string_view b
   if (err < 0) err = WritePartFile(part, bytes, mode);
   if (err != 0) {
     ::unlink(part.c_str());
-    return Failure(path, "cannot write", err);
+    return FileFailure(path, "cannot write", err);
   }
   if (::rename(part.c_str(), target.c_str()) != 0) {
     err = errno;
     ::unlink(part.c_str());
-    return Failure(path, "cannot replace", err);
+    return FileFailure(path, "cannot replace", err);
   }
   return {};
-}
-
-FileResult AppendWhole(const std::filesystem::path& path, std::string_view bytes) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-  if (fd < 0) return Failure(path, "cannot write", errno);
-  struct stat before {};
-  int err = ::fstat(fd, &before) == 0 ? 0 : errno;
-  if (err == 0) err = WriteAll(fd, bytes);
-  if (err != 0) {
-    // What reached the file of a failed line goes; if even that fails, the
-    // reason already given stands.
-    [[maybe_unused]] const int cut = ::ftruncate(fd, before.st_size);
-  }
-  if (::close(fd) != 0 && err == 0 && errno != EINTR) err = errno;
-  return err == 0 ? FileResult{} : Failure(path, "cannot write", err);
 }
 
 FileResult WriteLineFile(const std::filesystem::path& path, const std::vector<std::string>& lines) {

@@ -15,6 +15,9 @@ struct FileResult {
   explicit operator bool() const { return ok; }
 };
 
+// A failure naming `path`: "<what> <path>: <the system's reason for err>".
+FileResult FileFailure(const std::filesystem::path& path, const std::string& what, int err);
+
 // For steps run behind an error guard: a failed file operation ends the step.
 // Throws std::runtime_error with the reason.
 void ThrowIfFailed(const FileResult& result);
@@ -38,13 +41,10 @@ FileResult ReadWholeFile(const std::filesystem::path& path, std::string& bytes);
 // the file system cannot do that, it is "<path>.<pid>-<n>.part", and such part
 // files left by programs no longer running are removed by the next save of
 // `path`. A replaced file keeps its mode; a symbolic link stays a link and its
-// target is replaced.
+// target is replaced. A path that names a device, a named pipe or a socket is
+// no file to replace: the bytes are written into it, and a failed write is
+// reported.
 FileResult WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes);
-
-// Appends `bytes` to the end of `path`, creating the file: all of them or none.
-// A write that fails half-way (a full disk) cuts the file back to its old size,
-// so no torn line is left for the next append to be glued onto.
-FileResult AppendWhole(const std::filesystem::path& path, std::string_view bytes);
 
 // WriteFileAtomic of JoinLinesCrLf(lines).
 FileResult WriteLineFile(const std::filesystem::path& path, const std::vector<std::string>& lines);

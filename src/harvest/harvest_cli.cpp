@@ -226,6 +226,14 @@ HarvestCommandResult ParseHarvestCommand(const std::vector<std::string>& args) {
   if (c.csvFile == "-" && c.jsonlFile == "-") {
     return {std::nullopt, "--csv - and --jsonl - cannot both use standard output"};
   }
+  // The lines would be UTF-8 and the CSV GBK, one stream in two encodings.
+  const bool harvestsLines =
+      o.links || o.delimited || o.doubleByte || o.singleByte || o.mail || o.digits;
+  if (c.csvFile == "-" && harvestsLines && c.outputFile.empty() && !c.gbkOutput) {
+    return {std::nullopt,
+            "--csv - and the harvested lines cannot both use standard output: give --output FILE "
+            "for the lines, or --gbk to write both as GBK"};
+  }
   if (c.crawl) {
     if (c.maxPages == 0) return {std::nullopt, "--crawl needs --max-pages N"};
     if (c.inputs.size() != 1) return {std::nullopt, "--crawl takes one start address"};
@@ -236,9 +244,7 @@ HarvestCommandResult ParseHarvestCommand(const std::vector<std::string>& args) {
   }
   // As on the settings page: switching an extraction on saves both page files
   // unless the page files were chosen.
-  const bool extracts =
-      o.links || o.delimited || o.doubleByte || o.singleByte || o.mail || o.digits || o.contacts;
-  if (extracts && !p.sawPageFiles) o.saveSource = o.saveContent = true;
+  if ((harvestsLines || o.contacts) && !p.sawPageFiles) o.saveSource = o.saveContent = true;
   return {c, {}};
 }
 
@@ -299,7 +305,8 @@ Output:
                            "直接存在文件" does with "data.txt"
   --gbk                    write the lines to standard output as GBK
   --csv FILE               write the contact records to FILE as the "csv" export
-                           does (GBK); "-" writes them to standard output
+                           does (GBK); "-" writes them to standard output, after
+                           the lines there when --gbk makes those GBK too
   --jsonl FILE             append one JSON object per line of text for each record
                            and each line harvested, with where it came from (the
                            page, the engine, the time; UTF-8); "-" writes them to
@@ -310,8 +317,8 @@ Output:
 
 Words are given in UTF-8 and matched as GBK. Addresses start with http:// or
 https://; anything else is a local file. The exit status is 0 when at least one
-page was loaded, 1 when none could be or the output could not be written, 2 for
-a bad command line.
+page was loaded, 1 when none could be, 2 for a bad command line, 3 when an output
+could not be written (the reason is on standard error).
 )HELP";
 }
 

@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "common/app_paths.h"
-#include "common/line_file.h"
+#include "common/appending_file.h"
 
 namespace sarvex {
 

@@ -117,7 +117,7 @@ std::optional<std::string> SavePageFiles(const PageSnapshot& page, const Harvest
 std::vector<std::string_view> LineEntries(const PageSnapshot& page,
                                           const std::optional<std::string>& contentFile) {
   if (!contentFile) return {};
-  return {page.bodyText, *contentFile};
+  return {page.bodyText};
 }
 
 void EmitLineExtractions(const std::vector<std::string_view>& lines, const HarvestOptions& options,

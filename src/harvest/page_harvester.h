@@ -41,7 +41,8 @@ std::optional<std::string> SavePageFiles(const PageSnapshot& page, const Harvest
                                          PageFiles& files, HarvestSink& sink);
 
 // What the per-line extractions run over: nothing, or, when the content was
-// saved, the page text and the name of its file. Views into both.
+// saved, the page text (a view into it). The name of the content file is no
+// entry: it is not on the page, and its characters are no harvest.
 std::vector<std::string_view> LineEntries(const PageSnapshot& page,
                                           const std::optional<std::string>& contentFile);
 

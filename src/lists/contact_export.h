@@ -4,7 +4,8 @@
 //
 // Each writes the whole file beside the chosen path and renames it over that path
 // only when it is complete; on failure the result names the path and the reason,
-// and no file of that name has been touched. Rows are written in the order given,
+// and no file of that name has been touched. A device or a named pipe chosen as
+// the path is written into, and stays what it is (WriteFileAtomic). Rows are written in the order given,
 // ten cells each, events pumped after each row; pass a copy of the list's rows
 // (ContactList::Rows) so that changes made meanwhile cannot reach the export.
 

@@ -4,6 +4,7 @@
 #include "common/codepage.h"
 #include "common/event_pump.h"
 #include "lists/contact_export.h"
+#include "lists/export_cell_text.h"
 
 namespace sarvex {
 namespace {
@@ -31,19 +32,13 @@ bool StartsLikeFormula(std::string_view text) {
   }
 }
 
-// A field as a quoted cell: commas deleted (unless kept: the source column's
-// addresses must stay whole), a lead byte left without its second half at the
-// end dropped, quotes doubled, and a formula start made text by a leading
-// apostrophe.
+// A field as a quoted cell: control characters as spaces, commas deleted (unless kept: the source
+// column's addresses must stay whole), a lead byte left without its second half at the end dropped,
+// quotes doubled, and a formula start made text by a leading apostrophe.
 enum class Commas { Deleted, Kept };
 void AppendCell(std::string& out, std::string_view field, Commas commas = Commas::Deleted) {
-  std::string text;
-  text.reserve(field.size());
-  if (commas == Commas::Kept) {
-    text = field;
-  } else {
-    std::remove_copy(field.begin(), field.end(), std::back_inserter(text), ',');
-  }
+  std::string text = ControlCharactersAsSpaces(field);
+  if (commas == Commas::Deleted) std::erase(text, ',');
   std::size_t last = 0;
   for (std::size_t i = 0; i < text.size(); i += GbkCharLength(text, i)) last = i;
   if (!text.empty() && last == text.size() - 1) {

@@ -6,6 +6,7 @@
 #include "common/codepage.h"
 #include "common/event_pump.h"
 #include "lists/contact_export.h"
+#include "lists/export_cell_text.h"
 
 namespace sarvex {
 namespace {
@@ -30,9 +31,10 @@ constexpr std::string_view kPackageRelations =
     R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="word/document.xml"/>)"
     R"(</Relationships>)";
 
-// UTF-8 text as XML character data; characters XML cannot hold are left out.
+// UTF-8 text as XML character data; the control characters XML cannot hold
+// become spaces.
 void AppendXmlText(std::string& out, std::string_view utf8) {
-  for (const char c : utf8) {
+  for (const char c : ControlCharactersAsSpaces(utf8)) {
     switch (c) {
       case '&':
         out += "&amp;";
@@ -47,7 +49,7 @@ void AppendXmlText(std::string& out, std::string_view utf8) {
         out += "&quot;";
         break;
       default:
-        if (static_cast<unsigned char>(c) >= 0x20 || c == '\t' || c == '\n' || c == '\r') out += c;
+        out += c;
     }
   }
 }

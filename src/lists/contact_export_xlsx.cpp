@@ -7,6 +7,7 @@
 #include "common/event_pump.h"
 #include "common/private_temp_folder.h"
 #include "lists/contact_export.h"
+#include "lists/export_cell_text.h"
 
 namespace sarvex {
 namespace {
@@ -40,7 +41,7 @@ class WorkFolder {
 // A field as a cell's UTF-8 text, cut on a character boundary to what a cell can
 // hold; `cut` counts the fields that were cut.
 std::string CellText(std::string_view gbk, std::size_t& cut) {
-  std::string utf8 = GbkToUtf8(gbk);
+  std::string utf8 = ControlCharactersAsSpaces(GbkToUtf8(gbk));
   std::size_t characters = 0;
   for (std::size_t i = 0; i < utf8.size(); ++i) {
     // Every byte but a continuation byte (10xxxxxx) starts a character.

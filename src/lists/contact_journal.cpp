@@ -5,8 +5,10 @@
 
 namespace sarvex {
 
-ContactJournal::ContactJournal(std::filesystem::path file, FailureHandler onFailure)
+ContactJournal::ContactJournal(std::filesystem::path file, FailureHandler onFailure,
+                               DamageHandler onDamage)
     : onFailure_(std::move(onFailure)),
+      onDamage_(std::move(onDamage)),
       store_(file),
       file_(std::move(file)),
       worker_([this] { Work(); }) {}
@@ -80,6 +82,7 @@ void ContactJournal::RunOnWorker(const std::function<void(ContactJournalStore&)>
 
 void ContactJournal::Work() {
   if (std::string reason = store_.Open(); !reason.empty()) Fail(reason);
+  if (!store_.MovedAside().empty() && onDamage_) onDamage_(store_.MovedAside());
   std::unique_lock lock(mutex_);
   for (;;) {
     wake_.wait(lock, [&] { return stopping_ || queued_ > written_; });

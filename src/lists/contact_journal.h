@@ -12,7 +12,9 @@
 //
 // The first failure (a file that cannot be opened or written, a full disk, a
 // corrupt file) goes to the failure handler, once; the journal then stops and
-// the list goes on without it.
+// the list goes on without it. A file found damaged at start is moved aside
+// and a new one started (contact_journal_store.h); the damage handler is told
+// where the damaged copy went.
 
 #include <atomic>
 #include <chrono>
@@ -39,12 +41,15 @@ class ContactJournal : public ContactListJournal {
   // `reason` is UTF-8 and starts with the file's path: "<path>: <why>". Called
   // on the journal's worker thread.
   using FailureHandler = std::function<void(const std::string& reason)>;
+  // `movedTo` names the damaged file's copy. Called on the journal's worker thread.
+  using DamageHandler = std::function<void(const std::filesystem::path& movedTo)>;
 
   static constexpr std::chrono::milliseconds kBatchDelay{100};
   static constexpr std::size_t kBatchChanges = 4096;
 
   // Starts this run in `file`; earlier runs without rows are removed.
-  ContactJournal(std::filesystem::path file, FailureHandler onFailure);
+  ContactJournal(std::filesystem::path file, FailureHandler onFailure,
+                 DamageHandler onDamage = nullptr);
   // Writes what is queued, then stops.
   ~ContactJournal() override;
   ContactJournal(const ContactJournal&) = delete;
@@ -81,6 +86,7 @@ class ContactJournal : public ContactListJournal {
   void Fail(const std::string& reason);
 
   const FailureHandler onFailure_;
+  const DamageHandler onDamage_;
   ContactJournalStore store_;
   const std::filesystem::path file_;
 

@@ -8,7 +8,10 @@
 #include <cstring>
 #include <initializer_list>
 #include <map>
+#include <set>
 #include <utility>
+
+#include "lists/damaged_journal.h"
 
 namespace sarvex {
 namespace {
@@ -38,6 +41,46 @@ bool Execute(SqliteStatement& statement, std::initializer_list<std::int64_t> num
   return sqlite3_step(statement.get()) == SQLITE_DONE;
 }
 
+// Reads the rows of `run.id` with their sources. On failure (a damaged page)
+// what was read before it stays in `run`.
+std::string ReadRun(sqlite3* db, JournalRun& run) {
+  SqliteStatement sources(db,
+                          "SELECT id, kind, engine_tag, engine_caption, address, keyword, time"
+                          " FROM source WHERE run = ?1 ORDER BY id");
+  SqliteStatement rows(db,
+                       "SELECT source, company, contact, phone, mobile, fax, address, postcode,"
+                       " email, homepage, person_in_charge FROM contact WHERE run = ?1"
+                       " ORDER BY key");
+  if (!sources || !rows) return sqlite3_errmsg(db);
+  sqlite3_bind_int64(sources.get(), 1, run.id);
+  sqlite3_bind_int64(rows.get(), 1, run.id);
+  std::map<std::int64_t, std::size_t> indexOf;
+  int rc;
+  while ((rc = sqlite3_step(sources.get())) == SQLITE_ROW) {
+    HarvestSource& s = run.sources.emplace_back();
+    indexOf[sqlite3_column_int64(sources.get(), 0)] = run.sources.size() - 1;
+    s.kind = HarvestSourceKindOf(sqlite3_column_int(sources.get(), 1));
+    s.engineNumber = sqlite3_column_int(sources.get(), 2);
+    s.engineCaption = sources.Bytes(3);
+    s.address = sources.Bytes(4);
+    s.keyword = sources.Bytes(5);
+    s.time = sqlite3_column_int64(sources.get(), 6);
+  }
+  std::string failure = rc == SQLITE_DONE ? std::string() : sqlite3_errmsg(db);
+  while ((rc = sqlite3_step(rows.get())) == SQLITE_ROW) {
+    JournalRun::Row& row = run.rows.emplace_back();
+    const auto source = sqlite3_column_type(rows.get(), 0) == SQLITE_NULL
+                            ? indexOf.end()
+                            : indexOf.find(sqlite3_column_int64(rows.get(), 0));
+    row.source = source == indexOf.end() ? JournalRun::kNoSource : source->second;
+    for (int field = 0; field < ContactRecord::kFieldCount; ++field) {
+      row.record.Field(field) = rows.Bytes(1 + field);
+    }
+  }
+  if (rc != SQLITE_DONE && failure.empty()) failure = sqlite3_errmsg(db);
+  return failure;
+}
+
 template <class... Visit>
 struct Overloaded : Visit... {
   using Visit::operator()...;
@@ -62,7 +105,7 @@ bool ContactJournalStore::Hold(std::int64_t run) const {
   return fcntl(runLocks_, F_OFD_SETLK, &lock) == 0;
 }
 
-std::string ContactJournalStore::Open() {
+std::string ContactJournalStore::OpenFile() {
   std::error_code ec;
   if (file_.has_parent_path()) std::filesystem::create_directories(file_.parent_path(), ec);
   if (sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
@@ -72,6 +115,20 @@ std::string ContactJournalStore::Open() {
     return reason;
   }
   sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+  return {};
+}
+
+std::string ContactJournalStore::Open() {
+  if (std::string reason = OpenFile(); !reason.empty()) return reason;
+  // A damaged file would take this run's rows into its damage, and later runs'.
+  if (JournalDamaged(db_)) {
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+    if (std::string reason = MoveDamagedJournalAside(file_, movedAside_); !reason.empty()) {
+      return reason;
+    }
+    if (std::string reason = OpenFile(); !reason.empty()) return reason;
+  }
   // FULL: a committed batch outlasts a power cut, not only a crash.
   if (!ExecSql(db_, "PRAGMA journal_mode=WAL") || !ExecSql(db_, "PRAGMA synchronous=FULL") ||
       !ExecSql(db_, kSchema)) {
@@ -81,7 +138,46 @@ std::string ContactJournalStore::Open() {
   runLocks_ = open(locks.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
   if (runLocks_ < 0) return locks + ": " + std::strerror(errno);
   if (std::string reason = Prepare(); !reason.empty()) return reason;
+  if (!movedAside_.empty()) SalvageRuns();
   return StartRun();
+}
+
+void ContactJournalStore::SalvageRuns() {
+  sqlite3* damaged = nullptr;
+  if (sqlite3_open_v2(movedAside_.c_str(), &damaged, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    // Each table may be readable where the other is not.
+    std::set<std::int64_t> runs;
+    for (const char* sql : {"SELECT id FROM run", "SELECT DISTINCT run FROM contact"}) {
+      SqliteStatement ids(damaged, sql);
+      while (ids && sqlite3_step(ids.get()) == SQLITE_ROW) {
+        runs.insert(sqlite3_column_int64(ids.get(), 0));
+      }
+    }
+    for (const std::int64_t id : runs) {
+      JournalRun run;
+      run.id = id;
+      ReadRun(damaged, run);  // what precedes a damaged page is still good
+      if (!run.rows.empty()) CopyRun(run);
+    }
+  }
+  sqlite3_close_v2(damaged);
+}
+
+void ContactJournalStore::CopyRun(const JournalRun& run) {
+  if (!ExecSql(db_, "BEGIN IMMEDIATE")) return;
+  SqliteStatement start(db_, "INSERT INTO run (started) VALUES (?1)");
+  bool copied = start && Execute(start, {HarvestTimeNow()});
+  run_ = sqlite3_last_insert_rowid(db_);
+  for (std::size_t i = 0; copied && i < run.sources.size(); ++i) {
+    copied = Apply(JournalSourceAdded{i + 1, run.sources[i]});
+  }
+  for (std::size_t i = 0; copied && i < run.rows.size(); ++i) {
+    const JournalRun::Row& row = run.rows[i];
+    copied = Apply(JournalRowAdded{i + 1, row.source == JournalRun::kNoSource ? 0 : row.source + 1,
+                                   row.record});
+  }
+  run_ = 0;
+  ExecSql(db_, copied ? "COMMIT" : "ROLLBACK");
 }
 
 std::string ContactJournalStore::Prepare() {
@@ -217,44 +313,7 @@ std::string ContactJournalStore::HoldLatestEarlierRun(JournalRun& run) {
     }
   }
   if (rc != SQLITE_ROW && rc != SQLITE_DONE) return sqlite3_errmsg(db_);
-  return run.id == 0 ? std::string() : ReadRun(run);
-}
-
-std::string ContactJournalStore::ReadRun(JournalRun& run) {
-  SqliteStatement sources(db_,
-                          "SELECT id, kind, engine_tag, engine_caption, address, keyword, time"
-                          " FROM source WHERE run = ?1 ORDER BY id");
-  SqliteStatement rows(db_,
-                       "SELECT source, company, contact, phone, mobile, fax, address, postcode,"
-                       " email, homepage, person_in_charge FROM contact WHERE run = ?1"
-                       " ORDER BY key");
-  if (!sources || !rows) return sqlite3_errmsg(db_);
-  sqlite3_bind_int64(sources.get(), 1, run.id);
-  sqlite3_bind_int64(rows.get(), 1, run.id);
-  std::map<std::int64_t, std::size_t> indexOf;
-  int rc;
-  while ((rc = sqlite3_step(sources.get())) == SQLITE_ROW) {
-    HarvestSource& s = run.sources.emplace_back();
-    indexOf[sqlite3_column_int64(sources.get(), 0)] = run.sources.size() - 1;
-    s.kind = HarvestSourceKindOf(sqlite3_column_int(sources.get(), 1));
-    s.engineNumber = sqlite3_column_int(sources.get(), 2);
-    s.engineCaption = sources.Bytes(3);
-    s.address = sources.Bytes(4);
-    s.keyword = sources.Bytes(5);
-    s.time = sqlite3_column_int64(sources.get(), 6);
-  }
-  if (rc != SQLITE_DONE) return sqlite3_errmsg(db_);
-  while ((rc = sqlite3_step(rows.get())) == SQLITE_ROW) {
-    JournalRun::Row& row = run.rows.emplace_back();
-    const auto source = sqlite3_column_type(rows.get(), 0) == SQLITE_NULL
-                            ? indexOf.end()
-                            : indexOf.find(sqlite3_column_int64(rows.get(), 0));
-    row.source = source == indexOf.end() ? JournalRun::kNoSource : source->second;
-    for (int field = 0; field < ContactRecord::kFieldCount; ++field) {
-      row.record.Field(field) = rows.Bytes(1 + field);
-    }
-  }
-  return rc == SQLITE_DONE ? std::string() : sqlite3_errmsg(db_);
+  return run.id == 0 ? std::string() : ReadRun(db_, run);
 }
 
 }  // namespace sarvex

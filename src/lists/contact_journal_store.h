@@ -66,9 +66,13 @@ class ContactJournalStore {
   ContactJournalStore& operator=(const ContactJournalStore&) = delete;
 
   // Opens the file (making it and its folder when missing), starts this run and
-  // removes the earlier runs without rows that no running program holds.
+  // removes the earlier runs without rows that no running program holds. A
+  // damaged file is moved aside (MovedAside) and a new one started, which gets
+  // what can still be read of the damaged one's rows as earlier runs.
   std::string Open();
   std::int64_t Run() const { return run_; }
+  // The damaged file's new name when Open moved it aside; empty otherwise.
+  const std::filesystem::path& MovedAside() const { return movedAside_; }
 
   // Writes the changes to this run in one transaction: all of them or none.
   std::string Write(const std::vector<JournalChange>& changes);
@@ -80,13 +84,16 @@ class ContactJournalStore {
 
  private:
   bool Hold(std::int64_t run) const;
+  std::string OpenFile();
+  void SalvageRuns();
+  void CopyRun(const JournalRun& run);
   std::string Prepare();
   std::string StartRun();
   bool Apply(const JournalChange& change);
   bool RemoveRunRows(std::int64_t run);
-  std::string ReadRun(JournalRun& run);
 
   std::filesystem::path file_;
+  std::filesystem::path movedAside_;
   sqlite3* db_ = nullptr;
   int runLocks_ = -1;
   std::int64_t run_ = 0;

@@ -8,9 +8,12 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstring>
 
+#include "common/appending_file.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/special_files.h"
 
 namespace sarvex {
 namespace {
@@ -200,6 +203,82 @@ TEST(AppendWhole, AWriteThatDoesNotFitLeavesTheFileAsItWas) {
   EXPECT_EQ(Bytes(file), "old\r\n");
   ASSERT_TRUE(AppendWhole(file, "next\r\n"));
   EXPECT_EQ(Bytes(file), "old\r\nnext\r\n");
+}
+
+// A device is no file to replace: what is saved there is written into it, the
+// device stays, and a device that refuses the bytes gives its reason.
+TEST(WriteFileAtomic, ADeviceIsWrittenInPlaceAndItsRefusalReported) {
+  test::ScratchDir dir;
+  if (!test::MakeCharacterDevice(dir / "null", 1, 3) ||
+      !test::MakeCharacterDevice(dir / "full", 1, 7)) {
+    GTEST_SKIP() << "making device files needs root";
+  }
+  std::filesystem::create_symlink("full", dir / "link-to-full");
+  ASSERT_TRUE(WriteFileAtomic(dir / "null", "bytes"));
+  EXPECT_TRUE(WriteLineFile(dir / "null", {"a", "b"}));
+  for (const char* name : {"full", "link-to-full"}) {
+    const FileResult written = WriteFileAtomic(dir / name, "bytes");
+    EXPECT_FALSE(written.ok) << name;
+    EXPECT_NE(written.error.find(std::strerror(ENOSPC)), std::string::npos) << written.error;
+    EXPECT_NE(written.error.find((dir / name).string()), std::string::npos) << written.error;
+  }
+  EXPECT_TRUE(test::IsCharacterDevice(dir / "null"));
+  EXPECT_TRUE(test::IsCharacterDevice(dir / "full"));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "link-to-full"));
+  EXPECT_EQ(NamesIn(dir.path()), (std::vector<std::string>{"full", "link-to-full", "null"}));
+}
+
+// A named pipe gets the bytes through it and stays a pipe.
+TEST(WriteFileAtomic, ANamedPipeIsWrittenThrough) {
+  test::ScratchDir dir;
+  test::NamedPipeReader pipe(dir / "pipe");
+  ASSERT_TRUE(WriteLineFile(dir / "pipe", {"one", "two"}));
+  EXPECT_EQ(pipe.Received(), "one\r\ntwo\r\n");
+  EXPECT_TRUE(std::filesystem::is_fifo(dir / "pipe"));
+  EXPECT_EQ(NamesIn(dir.path()), std::vector<std::string>{"pipe"});
+}
+
+// A file whose last line has no line end (torn earlier, or edited by hand) gets
+// one before the appended line, which then stands on its own.
+TEST(AppendWhole, AFileEndingInsideALineGetsALineEndFirst) {
+  struct Case {
+    std::string before;
+    std::string lineEnd;
+    std::string after;
+  };
+  const Case cases[] = {
+      {"", "\n", "{}\n"},
+      {"{\"kind\":\"li", "\n", "{\"kind\":\"li\n{}\n"},
+      {"{\"a\":1}\n", "\n", "{\"a\":1}\n{}\n"},
+      {"old", "\r\n", "old\r\n{}\n"},
+      {"old\r\n", "\r\n", "old\r\n{}\n"},
+  };
+  for (const Case& c : cases) {
+    test::ScratchDir dir;
+    const auto file = dir / "out.jsonl";
+    if (!c.before.empty()) ASSERT_TRUE(WriteFileAtomic(file, c.before));
+    ASSERT_TRUE(AppendWhole(file, "{}\n", c.lineEnd));
+    EXPECT_EQ(Bytes(file), c.after) << c.before;
+  }
+}
+
+// On a full disk the line and the line end before it go together: the file is
+// as it was, and once there is room again the next line still starts on a line
+// of its own. The reason is the system's.
+TEST(AppendWhole, AFullFileSystemLeavesNoTornLine) {
+  test::SmallTmpfs disk(64 * 1024);
+  if (!disk.Mounted()) GTEST_SKIP() << "mounting a tmpfs needs root";
+  const auto file = disk / "out.jsonl";
+  const std::string torn = std::string(4000, 'x');  // a line cut off before
+  ASSERT_TRUE(WriteFileAtomic(file, torn));
+  disk.Fill();
+  const FileResult failed = AppendWhole(file, std::string(200, 'y') + "\n", "\n");
+  EXPECT_FALSE(failed.ok);
+  EXPECT_NE(failed.error.find(std::strerror(ENOSPC)), std::string::npos) << failed.error;
+  EXPECT_EQ(Bytes(file), torn);
+  disk.RemoveFiller();
+  ASSERT_TRUE(AppendWhole(file, "{}\n", "\n"));
+  EXPECT_EQ(Bytes(file), torn + "\n{}\n");
 }
 
 }  // namespace

@@ -8,7 +8,9 @@
 #include <QMenu>
 #include <QSystemTrayIcon>
 #include <QTest>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 
 #include "common/codepage.h"
@@ -18,6 +20,7 @@
 #include "desktop/ui/desktop_integration.h"
 #include "tests/support/main_window_harness.h"
 #include "tests/support/scoped_env.h"
+#include "tests/support/special_files.h"
 
 namespace sarvex::test {
 namespace {
@@ -69,6 +72,37 @@ TEST_F(DesktopIntegrationTest, TickingAutoRunStoresThePathAndWritesTheEntryUntic
   EXPECT_FALSE(fs::exists(Entry()));
   // The value stays, empty.
   EXPECT_TRUE(fs::exists(h.Paths().settingsFile));
+}
+
+// An entry that cannot be written (its folder taken by a file, a full disk)
+// leaves the box unticked and nothing stored, and the user is told why.
+TEST_F(DesktopIntegrationTest, AnEntryThatCannotBeWrittenUnticksTheBoxAndSaysWhy) {
+  Open();
+  auto* box = h.Find<QCheckBox>("cbAutoRun");
+  fs::create_directories(h.dir / "config-home");
+  ASSERT_TRUE(WriteFileAtomic(h.dir / "config-home" / "autostart", "a file, not a folder"));
+  box->click();
+  EXPECT_FALSE(box->isChecked());
+  EXPECT_EQ(AutoRunValue(), "");
+  ASSERT_EQ(h.messages.informed.size(), 1u);
+  EXPECT_EQ(h.messages.informedIcons[0], MessageIcon::kWarning);
+  EXPECT_EQ(h.messages.informed[0].rfind(Gbk("开机后自动启动无法设置: "), 0), 0u)
+      << GbkToUtf8(h.messages.informed[0]);
+  EXPECT_NE(h.messages.informed[0].find((h.dir / "config-home" / "autostart").string()),
+            std::string::npos)
+      << GbkToUtf8(h.messages.informed[0]);
+
+  SmallTmpfs disk(64 * 1024);
+  if (!disk.Mounted()) GTEST_SKIP() << "the full-disk case needs root to mount a tmpfs";
+  const ScopedEnv fullConfig("XDG_CONFIG_HOME", disk.path().string());
+  fs::create_directories(disk / "autostart");
+  disk.Fill();
+  box->click();
+  EXPECT_FALSE(box->isChecked());
+  EXPECT_EQ(AutoRunValue(), "");
+  ASSERT_EQ(h.messages.informed.size(), 2u);
+  EXPECT_NE(GbkToUtf8(h.messages.informed[1]).find(std::strerror(ENOSPC)), std::string::npos)
+      << GbkToUtf8(h.messages.informed[1]);
 }
 
 TEST_F(DesktopIntegrationTest, ShowStepRestoresTheBoxAndAMovedProgramsEntryFollowsIt) {

@@ -3,11 +3,9 @@
 // answers to bad command lines and pages that cannot be loaded.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
-#include <QProcess>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -17,35 +15,12 @@
 #include "common/codepage.h"
 #include "common/line_file.h"
 #include "tests/harvest/crawl_site.h"
+#include "tests/harvest/harvest_tool_run.h"
 #include "tests/support/fixture_server.h"
 #include "tests/support/fixtures.h"
 
 namespace sarvex::test {
 namespace {
-
-struct ToolRun {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-ToolRun Harvest(const std::vector<std::string>& args) {
-  QProcess process;
-  process.setProgram(QCoreApplication::applicationDirPath() + "/sarvex-harvest");
-  QStringList list;
-  for (const std::string& arg : args) list << QString::fromStdString(arg);
-  process.setArguments(list);
-  process.start();
-  ToolRun run;
-  if (!process.waitForStarted(30000) || !process.waitForFinished(180000)) {
-    run.err = "sarvex-harvest did not run: " + process.errorString().toStdString();
-    return run;
-  }
-  run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-  run.out = process.readAllStandardOutput().toStdString();
-  run.err = process.readAllStandardError().toStdString();
-  return run;
-}
 
 std::string Page(const char* name) { return FixturePath(std::string("pages/") + name).string(); }
 
@@ -125,11 +100,11 @@ TEST(HarvestTool, CompanyPagesWithNonBreakingSpacesGiveCleanValues) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.page) + " " + c.rules);
     const char* page = c.page;
-    const ToolRun run = Harvest({"--contacts", "--contact-rules", c.rules, "--single-byte", "--csv",
-                                 "-", server.Address(std::string("/c?fixture=") + page)});
+    const ToolRun run = Harvest({"--contacts", "--contact-rules", c.rules, "--single-byte", "--gbk",
+                                 "--csv", "-", server.Address(std::string("/c?fixture=") + page)});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out.find('?'), std::string::npos) << run.out;
-    // The page text's single-byte characters (UTF-8 lines), then the CSV (GBK).
+    // The page text's single-byte characters, then the CSV (both GBK).
     EXPECT_NE(run.out.find("www.hzjx.example.cn/ - "), std::string::npos) << run.out;
     const std::size_t csv = run.out.find(Gbk("公司名称"));
     ASSERT_NE(csv, std::string::npos) << run.out;
@@ -253,7 +228,7 @@ TEST(HarvestTool, EachHarvestingOptionOnARealPage) {
       {{"--delimited", "--begin", "热线：", "--end", "分机", "--content"}, "400-8001234 \n"},
       {{"--double-byte", "--content"},
        "公司简介地图站内搜索收藏客服邮箱：或热线：分机手机：订单号：备注（周一至周五）营业网站地图"
-       "\n\n"},
+       "\n"},
       // The page source's scan only: the text file is not saved.
       {{"--mail", "--source"}, "info@example.cn\n"},
       {{"--mail", "--separator", "#", "--content"}, "sales@example.cn\n"},
@@ -269,12 +244,28 @@ TEST(HarvestTool, EachHarvestingOptionOnARealPage) {
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, c.out) << c.args.front() << " " << c.args.size();
   }
-  // The single-byte characters, "&nbsp;" as spaces, then those of the file name.
+  // The single-byte characters, "&nbsp;" as spaces; the temporary content
+  // file's name is not on the page and gives no line.
   const ToolRun run = Harvest({"--single-byte", "--content", Page("harvest_options.html")});
   ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out.find(".tmp"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("sales#example.cn  info@example.cn"), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("400-8001234  12 13905711234 202612130001234567"), std::string::npos);
   EXPECT_EQ(run.out.find('?'), std::string::npos);
+}
+
+// Control characters on a page (ESC, BEL, backspace, ...) reach no CSV cell:
+// each is a space there.
+TEST(HarvestTool, TheCsvCarriesNoControlCharacters) {
+  const ToolRun run = Harvest(
+      {"--contacts", "--contact-rules", "original", "--csv", "-", Page("company_controls.html")});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string row = run.out.substr(run.out.find("\r\n") + 2);
+  EXPECT_NE(row.find("\"info @example.cn\""), std::string::npos) << GbkToUtf8(row);
+  for (const char c : run.out) {
+    EXPECT_FALSE(static_cast<unsigned char>(c) < 0x20 && c != '\r' && c != '\n')
+        << static_cast<int>(c) << " in " << GbkToUtf8(run.out);
+  }
 }
 
 // Engines 1 and 6 cut their pages at their own markers; the others, and the
@@ -354,6 +345,23 @@ TEST(HarvestTool, BadCommandLinesAndPagesThatCannotBeLoaded) {
   run = Harvest({"--links", Page("crawl_b.html")});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, "");
+}
+
+// An address that gives a file to download, or a page that reloads itself for
+// ever, says so instead of running out of time.
+TEST(HarvestTool, ADownloadOrAReloadingPageIsNamedAsSuch) {
+  FixtureServer server;
+  const std::string download = server.Address("/files?fixture=price_list_download");
+  const std::string reloading = server.Address("/loop?fixture=refresh_loop");
+  const ToolRun run = Harvest({"--links", "--timeout", "5", download, reloading});
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_NE(run.err.find("cannot load " + download + ": the address gave a download, not a page"),
+            std::string::npos)
+      << run.err;
+  EXPECT_NE(run.err.find("cannot load " + reloading + ": the page kept reloading itself"),
+            std::string::npos)
+      << run.err;
+  EXPECT_EQ(run.err.find("no page within"), std::string::npos) << run.err;
 }
 
 // --jsonl: each line and each record is one JSON object a JSON reader takes,

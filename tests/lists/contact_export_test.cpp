@@ -75,15 +75,40 @@ TEST(ContactsToCsv, FormulaStartsAreTextAndQuotesAreDoubled) {
   }
 }
 
+// A page's control characters (NUL, ESC, ...) stop spreadsheet programs and CSV
+// readers: each is a space. Tab, CR and LF stay, in every column.
+TEST(ContactsToCsv, ControlCharactersBecomeSpaces) {
+  struct Case {
+    std::string field;
+    std::string cell;
+  };
+  const std::vector<Case> cases = {
+      {std::string("a\0b", 3), "\"a b\""},
+      {"\x1b[31mred\x1b[0m", "\" [31mred [0m\""},
+      {"\x01\x07\x08\x0b\x0c\x1f", "\"      \""},
+      {"\x7f", "\"\x7f\""},
+      {"a\tb\r\nc", "\"a\tb\r\nc\""},
+      {std::string("\0=1+2", 5), "\" =1+2\""},  // a space first: no formula
+      {Gbk("杭州\x1b公司"), "\"" + Gbk("杭州 公司") + "\""},
+  };
+  for (const Case& c : cases) {
+    const std::vector<std::string> sources = {c.field};
+    const std::string csv = ContactsToCsv({"h"}, {Row({c.field})}, &sources);
+    EXPECT_EQ(csv, "h," + Gbk("来源") + "\r\n" + c.cell +
+                       ",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\"," + c.cell + "\r\n")
+        << c.cell;
+  }
+}
+
 // The source column comes last, keeps an address's commas and is escaped like
 // any other cell; without sources the file is as before.
 TEST(ContactsToCsv, SourceColumnLastWithAddressesWhole) {
   const std::vector<ContactRecord> rows = {Row({"a,b"}), Row({"c"})};
   const std::vector<std::string> sources = {Gbk("引擎2 百度 | http://x/?a=1,2"), "=cmd\"x"};
   const std::string tail = ",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\"";
-  EXPECT_EQ(ContactsToCsv({"h"}, rows, &sources),
-            "h," + Gbk("来源") + "\r\n\"ab\"" + tail + ",\"" + Gbk("引擎2 百度 | http://x/?a=1,2") +
-                "\"\r\n\"c\"" + tail + ",\"'=cmd\"\"x\"\r\n");
+  EXPECT_EQ(ContactsToCsv({"h"}, rows, &sources), "h," + Gbk("来源") + "\r\n\"ab\"" + tail + ",\"" +
+                                                      Gbk("引擎2 百度 | http://x/?a=1,2") +
+                                                      "\"\r\n\"c\"" + tail + ",\"'=cmd\"\"x\"\r\n");
   const std::vector<std::string> tooFew = {"x"};
   EXPECT_THROW(ContactsToCsv({"h"}, rows, &tooFew), std::invalid_argument);
 }
@@ -162,7 +187,7 @@ TEST(WriteContactsXlsx, CellsWidthsHeightsFontAndHeaderFill) {
   EXPECT_EQ(cut, 0u);
   // Widths in characters as stored: 26 pixels make 10 characters, which Excel
   // stores as 10.7109 (with the cell padding); column 11 on has the default width.
-  // The control character is kept in Excel's own _x0001_ escape.
+  // The control character is a space.
   EXPECT_EQ(DumpOfficeFile("xlsx", file), R"dump(sheets 1
 size 3 10
 column 1 10.7109 WenQuanYi Zen Hei
@@ -208,7 +233,7 @@ F3 None n WenQuanYi Zen Hei 9.0 None -
 G3 None n WenQuanYi Zen Hei 9.0 None -
 H3 None n WenQuanYi Zen Hei 9.0 None -
 I3 None n WenQuanYi Zen Hei 9.0 None -
-J3 '_x0001_�' s WenQuanYi Zen Hei 9.0 None -
+J3 ' �' s WenQuanYi Zen Hei 9.0 None -
 )dump");
 }
 
@@ -240,7 +265,7 @@ TEST(WriteContactsDocx, TableCellsWidthsFontAndShading) {
   const auto file = dir / std::string(kDocxExportFileName);
   ASSERT_TRUE(WriteContactsDocx(file, kLayout, kRows));
   // Widths in twentieths of a point: 26 pixels make 52 points, 1040. The control
-  // character, which XML cannot hold, is left out.
+  // character, which XML cannot hold, is a space.
   EXPECT_EQ(DumpOfficeFile("docx", file), R"dump(tables 1
 layout fixed
 borders top=single left=single bottom=single right=single insideH=single insideV=single
@@ -275,7 +300,7 @@ size 3 10
 2 6 '' 2800dxa - []
 2 7 '' 3200dxa - []
 2 8 '' 3200dxa - []
-2 9 '�' 2000dxa - [('WenQuanYi Zen Hei', 'WenQuanYi Zen Hei', 9.0)]
+2 9 ' �' 2000dxa - [('WenQuanYi Zen Hei', 'WenQuanYi Zen Hei', 9.0)]
 )dump");
 }
 

@@ -13,6 +13,7 @@
 
 #include "common/codepage.h"
 #include "common/line_file.h"
+#include "tests/support/damaged_file.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/fixtures.h"
 
@@ -305,6 +306,64 @@ TEST_F(ContactJournalTest, AFileThatCannotBeKeptIsReportedOnceAndTheListGoesOn) 
       EXPECT_EQ(kept, c.bytes) << "a file it cannot read is left as it was";
     }
   }
+}
+
+// Random bytes over pages in the middle of the file: the next start does not
+// write into it. The damaged file is kept under a new name, which the user is
+// told; a new journal takes this run; and what is still readable of the
+// damaged one's rows comes back with "载入上次的结果".
+TEST_F(ContactJournalTest, ADamagedFileIsMovedAsideAndANewOneStarted) {
+  constexpr int kRows = 6000;
+  std::vector<std::string> before;
+  {
+    Start first(File());
+    for (int i = 0; i < kRows; ++i) {
+      first.list.Append(Rec("公司" + std::to_string(100000 + i), std::to_string(i)));
+    }
+    first.Journal().Flush();
+    before = Shown(first.list);
+  }
+  ASSERT_GT(fs::file_size(File()), 41u * 4096);
+  test::OverwritePagesWithNoise(File(), 21, 40);
+  std::string damagedBytes;
+  ASSERT_TRUE(ReadWholeFile(File(), damagedBytes));
+
+  std::mutex mutex;
+  std::vector<fs::path> moved;
+  ContactList list;
+  auto journal = std::make_unique<ContactJournal>(
+      File(), [](const std::string& reason) { ADD_FAILURE() << reason; },
+      [&](const fs::path& to) {
+        std::lock_guard lock(mutex);
+        moved.push_back(to);
+      });
+  list.SetJournal(journal.get());
+  list.Append(Rec("新公司", "9"));
+  journal->Flush();
+  {
+    std::lock_guard lock(mutex);
+    ASSERT_EQ(moved.size(), 1u);
+  }
+  EXPECT_EQ(moved[0].parent_path(), File().parent_path());
+  EXPECT_TRUE(moved[0].filename().string().starts_with("contacts-damaged-")) << moved[0];
+  std::string kept;
+  ASSERT_TRUE(ReadWholeFile(moved[0], kept));
+  EXPECT_EQ(kept, damagedBytes) << "the damaged file is kept as it was";
+
+  const ContactJournal::Loaded loaded = journal->LoadLastRun(list);
+  EXPECT_EQ(loaded.failure, "");
+  EXPECT_GT(loaded.rows, 0u);
+  EXPECT_LT(loaded.rows, static_cast<std::size_t>(kRows));
+  // Every row that came back is one the damaged journal held.
+  std::size_t held = 0;
+  for (std::size_t i = 0; i < list.Size(); ++i) {
+    held += std::binary_search(before.begin(), before.end(), RowText(list.At(i), list.SourceOf(i)));
+  }
+  EXPECT_EQ(held, loaded.rows);
+  // The new file holds this run's rows, the loaded ones among them.
+  journal->Flush();
+  EXPECT_EQ(Count("SELECT count(*) FROM contact"), static_cast<long long>(list.Size()));
+  list.SetJournal(nullptr);
 }
 
 }  // namespace

@@ -12,7 +12,8 @@ What it serves, for any method and path:
   - otherwise a generated result page (result_page) with results, page-turning
     links and whatever PAGE_PARTS add.
 Pages are sent as stored with "text/html; charset=gbk", except fixture pages
-whose name ends in "_utf8", sent with "text/html; charset=utf-8".
+whose name ends in "_utf8", sent with "text/html; charset=utf-8", and those whose
+name ends in "_download", sent as "application/octet-stream".
 
 Control paths (never recorded):
   GET  /__requests       the recorded requests as JSON: [{"method", "target",
@@ -109,6 +110,8 @@ def result_page(target):
 
 
 def content_type(name):
+    if name and name.endswith("_download"):
+        return "application/octet-stream"  # a file the browser downloads, no page
     charset = "utf-8" if name and name.endswith("_utf8") else "gbk"
     return "text/html; charset=" + charset
 

@@ -2,7 +2,9 @@
 
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWebEngineDownloadRequest>
 #include <QWebEngineLoadingInfo>
+#include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
@@ -105,6 +107,14 @@ void WebEngineBrowser::MakeView() {
         break;
     }
   });
+  // A navigation that turns into a download stops without a document; nothing
+  // is downloaded, and the user hears why no page came.
+  connect(profile_->Profile(), &QWebEngineProfile::downloadRequested, this,
+          [this](QWebEngineDownloadRequest* download) {
+            if (download->page() != page_) return;
+            download->cancel();
+            LoadFailed(PageFailure::Download, QStringLiteral("网址给出的是下载文件，不是网页"));
+          });
   // A page too big for the engine's own process ends that process: whatever was
   // under way gives no document, and the user hears why.
   connect(page_, &QWebEnginePage::renderProcessTerminated, this,
@@ -194,9 +204,8 @@ void WebEngineBrowser::LoadFinished(int httpStatus) {
 void WebEngineBrowser::LoadFailed(PageFailure failure, const QString& reason) {
   document_.reset();
   std::weak_ptr<char> alive = lifetime_;
-  RaiseStatusText((failure == PageFailure::Unreachable
-                       ? QStringLiteral("无法打开网页：")
-                       : QStringLiteral("网页已打开，但无法读取：")) +
+  RaiseStatusText((failure == PageFailure::Unreadable ? QStringLiteral("网页已打开，但无法读取：")
+                                                      : QStringLiteral("无法打开网页：")) +
                   reason);
   if (alive.expired()) return;
   const std::string gbk = ToGbk(reason);

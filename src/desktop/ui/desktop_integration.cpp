@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QMenu>
+#include <QSignalBlocker>
 #include <QStandardPaths>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -15,6 +16,7 @@
 #include "common/codepage.h"
 #include "common/error_guard.h"
 #include "common/settings_store.h"
+#include "common/ui/message_service.h"
 #include "desktop/desktop_entry.h"
 
 namespace sarvex {
@@ -125,9 +127,18 @@ std::string DesktopIntegration::IconPath() {
 void DesktopIntegration::OnAutoRunToggled() {
   Guarded("OnAutoRunToggled", [&] {
     if (autoRun_->isChecked()) {
+      const FileResult written =
+          WriteAutostartEntry(ConfigHome(), setup_.executablePath, IconPath());
+      if (!written) {
+        // A ticked box would promise a start that will not happen.
+        const QSignalBlocker quiet(autoRun_);
+        autoRun_->setChecked(false);
+        if (!setup_.messages) throw std::runtime_error(written.error);
+        setup_.messages->Warn(Gbk("开机后自动启动无法设置: ") + Utf8ToGbk(written.error));
+        return;
+      }
       setup_.settings->WriteSetting(kAutoRunValueName, Utf8ToGbk(setup_.executablePath),
                                     kAutoRunKey);
-      ThrowIfFailed(WriteAutostartEntry(ConfigHome(), setup_.executablePath, IconPath()));
     } else {
       setup_.settings->WriteSetting(kAutoRunValueName, "", kAutoRunKey);
       ThrowIfFailed(RemoveAutostartEntry(ConfigHome()));

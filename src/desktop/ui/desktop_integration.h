@@ -17,6 +17,7 @@ class QWidget;
 
 namespace sarvex {
 
+class MessageService;
 class SettingsStore;
 
 struct DesktopIntegrationSetup {
@@ -30,6 +31,8 @@ struct DesktopIntegrationSetup {
   std::filesystem::path desktopFolder;
   bool trayAvailable = false;
   std::function<void()> quit;  // ends the program at once; empty: leave the event loop
+  // Tells the user why "开机后自动启动" could not be kept ticked; none: standard error.
+  MessageService* messages = nullptr;
 };
 
 class DesktopIntegration : public QObject {
@@ -45,7 +48,8 @@ class DesktopIntegration : public QObject {
   // desktop shortcut.
   void OnWindowShown();
 
-  // Handlers.
+  // Handlers. An autostart entry that cannot be written unticks the box again
+  // (the stored value and any older entry stay as they were) and says why.
   void OnAutoRunToggled();
   void QuitFromTray();  // "关闭"
   void CreateDesktopShortcut();

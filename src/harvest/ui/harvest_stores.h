@@ -2,7 +2,8 @@
 // What the window's harvest keeps beyond a page: the contact list with its
 // journal in the data folder, and the page files in the run's temporary folder.
 // A journal that cannot keep the rows says so on the status bar and in a
-// message, and harvesting goes on without it.
+// message, and harvesting goes on without it; so does a damaged journal that
+// was moved aside for a new one.
 
 #include <QObject>
 #include <memory>

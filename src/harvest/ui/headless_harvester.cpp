@@ -4,20 +4,18 @@
 #include <QEventLoop>
 #include <QTimer>
 #include <QWidget>
-#include <cerrno>
-#include <cstring>
 #include <deque>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <vector>
 
 #include "common/app_paths.h"
+#include "common/appending_file.h"
 #include "common/codepage.h"
 #include "common/ui/browser_factory.h"
+#include "common/write_all.h"
 #include "harvest/deep_crawl.h"
 #include "harvest/harvest_json.h"
-#include "harvest/harvest_output.h"
 #include "harvest/page_files.h"
 #include "lists/contact_export.h"
 #include "lists/contact_list.h"
@@ -26,6 +24,11 @@ namespace sarvex {
 namespace {
 
 std::string Prefix() { return "sarvex-harvest: "; }
+
+// A page that started loading this often within its time and never completed
+// keeps reloading itself (a refresh or a script that loads it again); a few
+// redirects on the way to a slow page are far fewer.
+constexpr int kStartsOfAReloadingPage = 10;
 
 bool IsWebAddress(const std::string& input) {
   const std::string lower = LowerAscii(input);
@@ -59,7 +62,8 @@ class HeadlessHarvester::State {
     HarvestSource source;  // the page whose file the job reads
   };
   std::deque<PageJob> jobs;
-  std::ofstream jsonl;  // open with --jsonl FILE
+  AppendingFile jsonl{"\n"};    // open with --jsonl FILE
+  AppendingFile lines{"\r\n"};  // --output's file, opened with the first line
   bool outputFailed = false;
   int loaded = 0;
 };
@@ -76,15 +80,15 @@ class HeadlessHarvester::Outlet : public HarvestOutlet {
     const HarvestCommand& c = owner_.command_;
     if (s.outputFailed) return;
     if (!c.jsonlFile.empty()) owner_.WriteJson(LineJson(line, source));
+    if (s.outputFailed) return;
     if (!c.outputFile.empty()) {
-      if (const FileResult written = AppendHarvestLine(c.outputFile, line); !written) {
-        owner_.err_ << Prefix() << "cannot write the lines: " << written.error << '\n';
-        s.outputFailed = true;
-      }
+      FileResult written = s.lines.IsOpen() ? FileResult{} : s.lines.Open(c.outputFile);
+      if (written) written = s.lines.Append(line + "\r\n");
+      if (!written) owner_.OutputFailed("cannot write the lines: " + written.error);
       return;
     }
     if (c.jsonlFile == "-") return;
-    owner_.out_ << (c.gbkOutput ? line : GbkToUtf8(line)) << '\n';
+    owner_.WriteOut((c.gbkOutput ? line : GbkToUtf8(line)) + '\n');
   }
   void StartJob(const HarvestJob& job, const HarvestSource& source) override {
     owner_.state_->jobs.push_back({job, source});
@@ -98,8 +102,8 @@ class HeadlessHarvester::Outlet : public HarvestOutlet {
   HeadlessHarvester& owner_;
 };
 
-HeadlessHarvester::HeadlessHarvester(HarvestCommand command, BrowserFactory& browsers,
-                                     std::ostream& out, std::ostream& err)
+HeadlessHarvester::HeadlessHarvester(HarvestCommand command, BrowserFactory& browsers, int out,
+                                     std::ostream& err)
     : command_(std::move(command)), browsers_(browsers), out_(out), err_(err) {
   if (command_.engine) origin_ = {HarvestSourceKind::Engine, engines_.Engine(*command_.engine)};
 }
@@ -154,24 +158,37 @@ bool HeadlessHarvester::Load(const std::string& input, int timeoutMs, const Page
   };
   browser_->onLoadFailed = [&](Browser&, PageFailure failure, std::string_view reason) {
     if (completed || !problem.empty()) return;
-    problem = (failure == PageFailure::Unreachable ? "the page could not be reached: "
-                                                   : "the page loaded but could not be read: ") +
-              GbkToUtf8(reason);
+    switch (failure) {
+      case PageFailure::Unreachable:
+        problem = "the page could not be reached: " + GbkToUtf8(reason);
+        break;
+      case PageFailure::Unreadable:
+        problem = "the page loaded but could not be read: " + GbkToUtf8(reason);
+        break;
+      case PageFailure::Download:
+        problem = "the address gave a download, not a page";
+        break;
+    }
     loop.quit();
   };
+  int starts = 0;
+  browser_->onLoadStarted = [&](Browser&) { ++starts; };
   browser_->Navigate(*address);
   timeout.start(timeoutMs);
   if (!completed && problem.empty()) loop.exec();
   browser_->onDocumentComplete = nullptr;
   browser_->onLoadFailed = nullptr;
+  browser_->onLoadStarted = nullptr;
   if (completed) {
     ++state_->loaded;
     return true;
   }
-  err_ << Prefix() << "cannot load " << input << ": "
-       << (problem.empty() ? "no page within " + std::to_string(timeoutMs / 1000) + " seconds"
-                           : problem)
-       << '\n';
+  if (problem.empty()) {
+    problem = starts >= kStartsOfAReloadingPage
+                  ? "the page kept reloading itself"
+                  : "no page within " + std::to_string(timeoutMs / 1000) + " seconds";
+  }
+  err_ << Prefix() << "cannot load " << input << ": " << problem << '\n';
   return false;
 }
 
@@ -187,24 +204,35 @@ void HeadlessHarvester::RunJobs() {
 
 void HeadlessHarvester::WriteJson(const std::string& json) {
   if (state_->outputFailed) return;
-  std::ostream& to = command_.jsonlFile == "-" ? out_ : state_->jsonl;
-  to << json << '\n';
-  if (!to) {
-    err_ << Prefix() << "cannot write " << command_.jsonlFile << '\n';
-    state_->outputFailed = true;
+  if (command_.jsonlFile == "-") {
+    WriteOut(json + '\n');
+  } else if (const FileResult written = state_->jsonl.Append(json + '\n'); !written) {
+    OutputFailed(written.error);
   }
 }
 
-bool HeadlessHarvester::WriteContacts() {
-  if (command_.csvFile.empty()) return true;
+void HeadlessHarvester::WriteOut(std::string_view bytes) {
+  if (state_->outputFailed) return;
+  if (const int error = WriteAll(out_, bytes)) {
+    OutputFailed(FileFailure("standard output", "cannot write to", error).error);
+  }
+}
+
+void HeadlessHarvester::OutputFailed(const std::string& reason) {
+  if (state_->outputFailed) return;
+  err_ << Prefix() << reason << '\n';
+  state_->outputFailed = true;
+}
+
+void HeadlessHarvester::WriteContacts() {
+  if (command_.csvFile.empty()) return;
   const std::vector<ContactRecord> rows = state_->contacts.Rows();
   if (command_.csvFile == "-") {
-    out_ << ContactsToCsv(ContactColumnCaptionsGbk(), rows);
-    return true;
+    WriteOut(ContactsToCsv(ContactColumnCaptionsGbk(), rows));
+    return;
   }
   const FileResult written = WriteContactsCsv(command_.csvFile, ContactColumnCaptionsGbk(), rows);
-  if (!written) err_ << Prefix() << "cannot write the contacts: " << written.error << '\n';
-  return written.ok;
+  if (!written) OutputFailed("cannot write the contacts: " + written.error);
 }
 
 bool HeadlessHarvester::OutputsWritable() {
@@ -258,11 +286,9 @@ int HeadlessHarvester::Run() {
     return 1;
   }
   if (!command_.jsonlFile.empty() && command_.jsonlFile != "-") {
-    state_->jsonl.open(command_.jsonlFile, std::ios::binary | std::ios::app);
-    if (!state_->jsonl) {
-      err_ << Prefix() << "cannot write " << command_.jsonlFile << ": " << std::strerror(errno)
-           << '\n';
-      return 1;
+    if (const FileResult opened = state_->jsonl.Open(command_.jsonlFile); !opened) {
+      err_ << Prefix() << opened.error << '\n';
+      return kOutputFailedExit;
     }
   }
   host_ = std::make_unique<QWidget>();
@@ -289,21 +315,16 @@ int HeadlessHarvester::Run() {
       if (loaded) RunJobs();
     }
   }
-  out_.flush();
-  const bool contactsWritten = WriteContacts();
-  out_.flush();
-  if (state_->jsonl.is_open()) {
-    state_->jsonl.close();
-    if (!state_->jsonl && !state_->outputFailed) {
-      err_ << Prefix() << "cannot write " << command_.jsonlFile << '\n';
-      state_->outputFailed = true;
-    }
+  if (!state_->outputFailed) WriteContacts();
+  for (AppendingFile* file : {&state_->jsonl, &state_->lines}) {
+    if (const FileResult closed = file->Close(); !closed) OutputFailed(closed.error);
   }
+  if (state_->outputFailed) return kOutputFailedExit;
   if (state_->loaded == 0) {
     err_ << Prefix() << "no page could be loaded\n";
     return 1;
   }
-  return state_->outputFailed || !contactsWritten ? 1 : 0;
+  return 0;
 }
 
 }  // namespace sarvex

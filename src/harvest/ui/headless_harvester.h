@@ -10,6 +10,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 #include "common/browser.h"
 #include "harvest/harvest_cli.h"
@@ -25,13 +26,16 @@ class BrowserFactory;
 class HeadlessHarvester : public QObject {
   Q_OBJECT
  public:
-  HeadlessHarvester(HarvestCommand command, BrowserFactory& browsers, std::ostream& out,
-                    std::ostream& err);
+  // Lines, JSON and CSV meant for standard output are written to the file
+  // descriptor `out`, unbuffered, so that a failed write is seen at once.
+  HeadlessHarvester(HarvestCommand command, BrowserFactory& browsers, int out, std::ostream& err);
   ~HeadlessHarvester() override;
 
   // Loads and harvests everything; 0 when at least one page was loaded, 1 when
-  // none could be or the output could not be written.
+  // none could be, kOutputFailedExit when an output could not be written.
   int Run();
+
+  static constexpr int kOutputFailedExit = 3;
 
  private:
   class Outlet;
@@ -46,16 +50,20 @@ class HeadlessHarvester : public QObject {
   void RunJobs();
   // Whether the output and CSV files may be written; the reason told otherwise.
   bool OutputsWritable();
-  bool WriteContacts();
+  void WriteContacts();
   // One JSON line to --jsonl's file or standard output.
   void WriteJson(const std::string& json);
+  // To standard output; a failed write ends the output, told on `err_`.
+  void WriteOut(std::string_view bytes);
+  // The first output that fails is told with its reason, and ends the harvest.
+  void OutputFailed(const std::string& reason);
 
   HarvestCommand command_;
   const SearchEngineTable engines_ = SearchEngineTable::Default();
   // Where the given pages come from: --engine-tag's engine, or none.
   PageOrigin origin_;
   BrowserFactory& browsers_;
-  std::ostream& out_;
+  const int out_;
   std::ostream& err_;
   bool warnedSelectors_ = false;
   class State;
