@@ -73,8 +73,10 @@ std::string ContactJournalStore::Open() {
   }
   sqlite3_busy_timeout(db_, kBusyTimeoutMs);
   // FULL: a committed batch outlasts a power cut, not only a crash.
-  if (!ExecSql(db_, "PRAGMA journal_mode=WAL") || !ExecSql(db_, "PRAGMA synchronous=FULL") ||
-      !ExecSql(db_, kSchema)) {
+  // A rollback journal: no shared-memory file whose loss could end the program
+  // (see UseRollbackJournal).
+  if (!UseRollbackJournal([&](const char* sql) { return ExecSql(db_, sql); }) ||
+      !ExecSql(db_, "PRAGMA synchronous=FULL") || !ExecSql(db_, kSchema)) {
     return sqlite3_errmsg(db_);
   }
   const std::string locks = file_.string() + "-runs";

@@ -1,6 +1,7 @@
 // The main window's build, create, show and close steps, on fake browsers.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -108,17 +109,51 @@ TEST(MainWindowTest, HasTheNamedControlsWithTheirCaptions) {
   EXPECT_EQ(h.Find<QCheckBox>("s12")->text(), "Kaldrin");
 }
 
-TEST(MainWindowTest, StatusBarHasFifteenPanelsOfTheirWidths) {
+// The fifteen panels share the bar's width, panels 0 to 5 twice as wide as the
+// others, and grow with the window; a long text is elided in the middle and
+// whole in the panel's tooltip.
+TEST(MainWindowTest, StatusBarPanelsShareTheBarsWidthAndShowWholeTextsAsTooltips) {
   MainWindowHarness h;
-  h.Open();
+  MainWindow& w = h.Open();
   auto* bar = h.Find<QStatusBar>("StatusBar1");
   ASSERT_NE(bar, nullptr);
   EXPECT_EQ(bar->height(), 19);
-  for (int n = 0; n < 15; ++n) {
-    auto* panel = bar->findChild<QLabel*>(QString("StatusBar1Panel%1").arg(n));
-    ASSERT_NE(panel, nullptr) << n;
-    EXPECT_EQ(panel->width(), n <= 5 ? 100 : 50) << n;
-  }
+  const auto panel = [&](int n) {
+    return bar->findChild<QLabel*>(QString("StatusBar1Panel%1").arg(n));
+  };
+  const auto check = [&] {
+    int total = 0;
+    for (int n = 0; n < 15; ++n) {
+      ASSERT_NE(panel(n), nullptr) << n;
+      EXPECT_EQ(panel(n)->x(), total) << n;
+      total += panel(n)->width();
+      EXPECT_NEAR(panel(n)->width(), panel(n <= 5 ? 0 : 6)->width(), 1) << n;
+    }
+    EXPECT_NEAR(panel(0)->width(), 2 * panel(6)->width(), 2);
+    EXPECT_EQ(total, panel(0)->parentWidget()->width());
+    EXPECT_GE(total, bar->width() - 20);  // the bar's own margins aside
+  };
+  check();
+  w.resize(1800, w.height());
+  QApplication::processEvents();
+  check();
+  EXPECT_GT(panel(0)->width(), 150);
+
+  const std::string text = Gbk("需要验证：请在此页完成验证，之后的结果页照常提取");
+  w.Status().SetPanelText(3, text);
+  w.resize(900, w.height());
+  QApplication::processEvents();
+  EXPECT_EQ(w.Status().PanelText(3), text);
+  EXPECT_EQ(ToGbk(panel(3)->toolTip()), text);
+  const QString shown = panel(3)->text();
+  EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+  EXPECT_TRUE(shown.startsWith(QString::fromUtf8("需要"))) << shown.toStdString();
+  EXPECT_TRUE(shown.endsWith(QString::fromUtf8("提取"))) << shown.toStdString();
+  EXPECT_LE(panel(3)->fontMetrics().horizontalAdvance(shown), panel(3)->contentsRect().width());
+  // Wide enough, the whole text shows.
+  w.resize(4000, w.height());
+  QApplication::processEvents();
+  EXPECT_EQ(ToGbk(panel(3)->text()), text);
 }
 
 TEST(MainWindowTest, TimersAndBrowsersAsTheWindowStarts) {

@@ -8,6 +8,7 @@
 #include "common/codepage.h"
 #include "common/line_file.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/immutable_file.h"
 
 namespace sarvex {
 namespace {
@@ -149,6 +150,66 @@ TEST(SettingsStore, AWriteLockHeldElsewhereKeepsTheValueForTheNextWrite) {
   EXPECT_EQ(check.ReadSetting("2", "\\k"), "free");
   EXPECT_EQ(check.ReadSetting("3", "\\k"), "held too");
   EXPECT_EQ(reports, 1);
+}
+
+// SQLite maps a WAL file's shared memory ("-shm") into the program; once that
+// file cannot be written, the next write through the mapping ends the program
+// with SIGBUS. The store keeps no such file: neither a file an earlier version
+// left in WAL mode nor one made immutable while the store runs stops it or
+// ends the program. Runs where chattr +i works (root on a filesystem that
+// keeps the flag) and is skipped elsewhere.
+TEST(SettingsStore, AnImmutableSharedMemoryFileEndsNothing) {
+  test::ScratchDir dir;
+  const auto file = dir / "settings.db";
+  const std::filesystem::path shm = file.string() + "-shm";
+  {
+    // As an earlier version left it: in WAL mode, with a value.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "PRAGMA journal_mode=WAL;"
+                           "CREATE TABLE setting (key_path TEXT NOT NULL, name TEXT NOT NULL,"
+                           " value BLOB NOT NULL, PRIMARY KEY (key_path, name));"
+                           "INSERT INTO setting VALUES ('k', '0', 'before')",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+  }
+  {
+    const test::ImmutableFile immutable(shm, 32768);
+    if (!immutable.Made()) GTEST_SKIP() << "skipped: chattr +i does not work here";
+    const test::ChildEnd end = test::RunInChild([&] {
+      SettingsStore store(file);
+      int reports = 0;
+      store.SetFailureHandler([&](const std::string&) { ++reports; });
+      if (store.ReadSetting("0", "\\k") != "before") return 1;
+      if (!store.WriteSetting("1", "on", "\\k")) return 2;
+      if (SettingsStore(file).ReadSetting("1", "\\k") != "on") return 3;
+      return reports == 0 ? 0 : 4;
+    });
+    EXPECT_EQ(end.signal, 0) << end.Describe();
+    EXPECT_EQ(end.exitCode, 0) << end.Describe();
+  }
+  std::filesystem::remove(shm);
+
+  // The steps: a setting written, the shared-memory file made
+  // immutable, another setting written.
+  const test::ChildEnd end = test::RunInChild([&] {
+    SettingsStore store(file);
+    int reports = 0;
+    store.SetFailureHandler([&](const std::string&) { ++reports; });
+    if (!store.WriteSetting("2", "on", "\\k")) return 1;
+    const test::ImmutableFile immutable(shm, 32768);
+    if (!immutable.Made()) return 2;
+    if (!store.WriteSetting("3", "on", "\\k")) return 3;
+    if (store.ReadSetting("0", "\\k") != "before") return 4;
+    if (SettingsStore(file).ReadSetting("3", "\\k") != "on") return 5;
+    return reports == 0 ? 0 : 6;
+  });
+  test::ImmutableFile::Release(shm);
+  EXPECT_EQ(end.signal, 0) << end.Describe();
+  EXPECT_EQ(end.exitCode, 0) << end.Describe();
+  EXPECT_EQ(SettingsStore(file).ReadSetting("1", "\\k"), "on");
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "common/line_file.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/immutable_file.h"
 
 namespace sarvex {
 namespace {
@@ -305,6 +306,56 @@ TEST_F(ContactJournalTest, AFileThatCannotBeKeptIsReportedOnceAndTheListGoesOn) 
       EXPECT_EQ(kept, c.bytes) << "a file it cannot read is left as it was";
     }
   }
+}
+
+// The journal keeps no shared-memory file ("-shm") whose loss would end the
+// program with SIGBUS: a journal an earlier version left in WAL mode is read and
+// written beside an immutable one, and one made immutable while a run writes
+// stops nothing. Runs where chattr +i works (root on a filesystem that keeps
+// the flag) and is skipped elsewhere.
+TEST_F(ContactJournalTest, AnImmutableSharedMemoryFileEndsNothing) {
+  const fs::path shm = File().string() + "-shm";
+  {
+    Start earlier(File());
+    earlier.list.Append(Rec("甲", "1"));
+    earlier.list.Append(Rec("乙", "2"));
+    ASSERT_EQ(earlier.Failures(), std::vector<std::string>{});
+  }
+  {
+    // As an earlier version left it: in WAL mode.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(File().c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+  }
+  {
+    const test::ImmutableFile immutable(shm, 32768);
+    if (!immutable.Made()) GTEST_SKIP() << "skipped: chattr +i does not work here";
+    const test::ChildEnd end = test::RunInChild([&] {
+      Start start(File());
+      if (start.Journal().LoadLastRun(start.list).rows != 2) return 1;
+      start.list.Append(Rec("丙", "3"));
+      return start.Failures().empty() ? 0 : 2;
+    });
+    EXPECT_EQ(end.signal, 0) << end.Describe();
+    EXPECT_EQ(end.exitCode, 0) << end.Describe();
+  }
+  fs::remove(shm);
+
+  const test::ChildEnd end = test::RunInChild([&] {
+    Start start(File());
+    if (start.Journal().LoadLastRun(start.list).rows != 3) return 1;
+    start.Journal().Flush();
+    const test::ImmutableFile immutable(shm, 32768);
+    if (!immutable.Made()) return 2;
+    for (int i = 0; i < 100; ++i) start.list.Append(Rec("公司" + std::to_string(i), "4"));
+    return start.Failures().empty() ? 0 : 3;
+  });
+  test::ImmutableFile::Release(shm);
+  EXPECT_EQ(end.signal, 0) << end.Describe();
+  EXPECT_EQ(end.exitCode, 0) << end.Describe();
+  Start last(File());
+  EXPECT_EQ(last.Load(), 103u);
 }
 
 }  // namespace

@@ -61,7 +61,9 @@ class HeadlessHarvester::State {
   std::deque<PageJob> jobs;
   std::ofstream jsonl;  // open with --jsonl FILE
   bool outputFailed = false;
+  bool wrongUsage = false;  // the block selectors are none the engine can read
   int loaded = 0;
+  int failed = 0;  // pages that gave nothing to harvest
 };
 
 // Where the pipeline delivers: lines to the output file, standard output or
@@ -130,7 +132,10 @@ std::optional<std::string> HeadlessHarvester::AddressOf(const std::string& input
 
 bool HeadlessHarvester::Load(const std::string& input, int timeoutMs, const PageHandler& harvest) {
   const std::optional<std::string> address = AddressOf(input);
-  if (!address) return false;
+  if (!address) {
+    ++state_->failed;
+    return false;
+  }
 
   QEventLoop loop;
   QTimer timeout;
@@ -141,17 +146,24 @@ bool HeadlessHarvester::Load(const std::string& input, int timeoutMs, const Page
   // The page is harvested while the browser holds it: no copy of a big page.
   browser_->onDocumentComplete = [&](Browser&, const PageSnapshot& page) {
     if (completed || !problem.empty()) return;
-    completed = true;
     loop.quit();
-    if (page.resultBlockSelectorsInvalid && !warnedSelectors_) {
-      err_ << Prefix() << "the block selectors are no CSS selectors the engine can read: "
-           << GbkToUtf8(browser_->ResultBlockSelectors()) << '\n';
-      warnedSelectors_ = true;
+    if (page.resultBlockSelectorsInvalid) {
+      // A command line fault, not the page's: no page can be harvested with it.
+      state_->wrongUsage = true;
+      problem = "-";
+      return;
     }
+    // The server's own error page is no page of results, as in the window.
+    if (page.httpStatus >= 400) {
+      problem = "the server answered with an error page, HTTP " + std::to_string(page.httpStatus);
+      return;
+    }
+    completed = true;
     try {
       harvest(page);
     } catch (const std::exception& error) {
       err_ << Prefix() << "cannot harvest " << input << ": " << error.what() << '\n';
+      ++state_->failed;
     }
   };
   browser_->onLoadFailed = [&](Browser&, PageFailure failure, std::string_view reason) {
@@ -170,6 +182,12 @@ bool HeadlessHarvester::Load(const std::string& input, int timeoutMs, const Page
     ++state_->loaded;
     return true;
   }
+  if (state_->wrongUsage) {
+    err_ << Prefix() << "the block selectors are no CSS selectors the engine can read: "
+         << GbkToUtf8(browser_->ResultBlockSelectors()) << "\nTry sarvex-harvest --help.\n";
+    return false;
+  }
+  ++state_->failed;
   err_ << Prefix() << "cannot load " << input << ": "
        << (problem.empty() ? "no page within " + std::to_string(timeoutMs / 1000) + " seconds"
                            : problem)
@@ -227,7 +245,8 @@ void HeadlessHarvester::Crawl() {
   const qint64 budgetMs = static_cast<qint64>(command_.maxSeconds) * 1000;
   std::optional<std::string> next = command_.inputs.front();
   // Every page tried counts, loaded or not: dead links cannot keep a crawl going.
-  for (int tried = 0; next && tried < command_.maxPages && !state_->outputFailed; ++tried) {
+  for (int tried = 0;
+       next && tried < command_.maxPages && !state_->outputFailed && !state_->wrongUsage; ++tried) {
     qint64 timeoutMs = static_cast<qint64>(command_.timeoutSeconds) * 1000;
     if (budgetMs > 0) {
       const qint64 left = budgetMs - clock.elapsed();
@@ -251,20 +270,20 @@ void HeadlessHarvester::Crawl() {
 }
 
 int HeadlessHarvester::Run() {
-  if (!OutputsWritable()) return 1;
+  if (!OutputsWritable()) return kHarvestOutputFailed;
   try {
     outlet_ = std::make_unique<Outlet>(*this);
     state_ = std::make_unique<State>(*outlet_);
   } catch (const std::exception& error) {
     err_ << Prefix() << "cannot make a folder for the page files: " << error.what() << '\n';
-    return 1;
+    return kHarvestOutputFailed;
   }
   if (!command_.jsonlFile.empty() && command_.jsonlFile != "-") {
     state_->jsonl.open(command_.jsonlFile, std::ios::binary | std::ios::app);
     if (!state_->jsonl) {
       err_ << Prefix() << "cannot write " << command_.jsonlFile << ": " << std::strerror(errno)
            << '\n';
-      return 1;
+      return kHarvestOutputFailed;
     }
   }
   host_ = std::make_unique<QWidget>();
@@ -283,7 +302,7 @@ int HeadlessHarvester::Run() {
     Crawl();
   } else {
     for (const std::string& input : command_.inputs) {
-      if (state_->outputFailed) break;
+      if (state_->outputFailed || state_->wrongUsage) break;
       const bool loaded =
           Load(input, command_.timeoutSeconds * 1000, [&](const PageSnapshot& page) {
             state_->pipeline.HarvestResultPage(page, origin_, command_.options);
@@ -292,6 +311,7 @@ int HeadlessHarvester::Run() {
     }
   }
   out_.flush();
+  if (state_->wrongUsage) return kHarvestWrongUsage;
   const bool contactsWritten = WriteContacts();
   out_.flush();
   if (state_->jsonl.is_open()) {
@@ -301,11 +321,17 @@ int HeadlessHarvester::Run() {
       state_->outputFailed = true;
     }
   }
+  if (state_->outputFailed || !contactsWritten) return kHarvestOutputFailed;
   if (state_->loaded == 0) {
     err_ << Prefix() << "no page could be loaded\n";
-    return 1;
+    return kHarvestPageFailed;
   }
-  return state_->outputFailed || !contactsWritten ? 1 : 0;
+  if (state_->failed > 0) {
+    err_ << Prefix() << state_->failed << (state_->failed == 1 ? " page" : " pages") << " of "
+         << state_->loaded + state_->failed << " failed\n";
+    return kHarvestPageFailed;
+  }
+  return kHarvestEveryPage;
 }
 
 }  // namespace sarvex

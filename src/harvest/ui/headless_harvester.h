@@ -29,8 +29,8 @@ class HeadlessHarvester : public QObject {
                     std::ostream& err);
   ~HeadlessHarvester() override;
 
-  // Loads and harvests everything; 0 when at least one page was loaded, 1 when
-  // none could be or the output could not be written.
+  // Loads and harvests everything; the exit status (HarvestExit): every page
+  // harvested, wrong usage, some page failed, or an output not written.
   int Run();
 
  private:
@@ -57,7 +57,6 @@ class HeadlessHarvester : public QObject {
   BrowserFactory& browsers_;
   std::ostream& out_;
   std::ostream& err_;
-  bool warnedSelectors_ = false;
   class State;
   std::unique_ptr<Outlet> outlet_;  // before state_: its pipeline delivers there
   std::unique_ptr<State> state_;

@@ -4,6 +4,7 @@
 
 #include "common/codepage.h"
 #include "common/error_guard.h"
+#include "common/load_failure_words.h"
 #include "common/settings_store.h"
 #include "common/ui/browser_factory.h"
 #include "common/ui/page_control.h"
@@ -109,7 +110,8 @@ void EnginePages::OnPageCompleted(Browser& browser, const PageSnapshot& page) {
     SetState(browser.Number(), state);
     if (state == EnginePageState::LoadFailed) {
       services_.status.ShowBrowserStatus(
-          browser, Gbk("无法打开网页：HTTP ") + std::to_string(page.httpStatus));
+          browser, Gbk("无法打开网页：") + Utf8ToGbk(HttpStatusWords(page.httpStatus)) + " (HTTP " +
+                       std::to_string(page.httpStatus) + ")");
     }
     // Neither a page asking the user to prove they are a person nor the
     // server's error page holds results.
