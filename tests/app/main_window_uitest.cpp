@@ -8,7 +8,9 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTimer>
 
 #include "common/codepage.h"
@@ -154,6 +156,37 @@ TEST(MainWindowTest, StatusBarPanelsShareTheBarsWidthAndShowWholeTextsAsTooltips
   w.resize(4000, w.height());
   QApplication::processEvents();
   EXPECT_EQ(ToGbk(panel(3)->text()), text);
+}
+
+// Without a kept place the window opens wide enough for every tab caption and
+// status panel, within the screen, and never smaller than it always opened.
+TEST(MainWindowTest, TheWindowOpensWhereEveryCaptionAndPanelCanBeRead) {
+  EXPECT_EQ(WindowOpeningSize(QSize(1190, 566), QSize(1920, 1040)), QSize(1190, 566));
+  EXPECT_EQ(WindowOpeningSize(QSize(1190, 566), QSize(1024, 740)), QSize(1008, 566));
+  EXPECT_EQ(WindowOpeningSize(QSize(1190, 566), QSize(800, 600)), QSize(804, 566));
+
+  MainWindowHarness h;
+  MainWindow& w = h.Open();
+  auto* upper = h.Find<QTabWidget>("suiPageControl1");
+  int panels = 0;
+  for (int n = 0; n < kStatusPanelCount; ++n) panels += StatusPanelWidth(n);
+  const QSize needed(std::max(panels, upper->tabBar()->sizeHint().width()) + 8, 566);
+  EXPECT_GT(needed.width(), 804);  // the classic size had scroll arrows and cut panels
+  EXPECT_EQ(w.size(), WindowOpeningSize(needed, w.screen()->availableGeometry().size()));
+}
+
+// The size and position of the window are kept between runs.
+TEST(MainWindowTest, TheWindowKeepsItsSizeAndPositionBetweenRuns) {
+  MainWindowHarness h;
+  MainWindow& first = h.Open();
+  first.resize(1000, 620);
+  first.move(37, 41);
+  QApplication::processEvents();
+  const QRect place = first.geometry();
+  first.close();
+  MainWindow& second = h.Open();
+  EXPECT_EQ(second.size(), QSize(1000, 620));
+  EXPECT_EQ(second.geometry(), place);
 }
 
 TEST(MainWindowTest, TimersAndBrowsersAsTheWindowStarts) {
