@@ -131,7 +131,9 @@ std::string SettingsStore::WriteWithUnsaved() {
   if (std::string reason = Open(); !reason.empty()) return reason;
   // IMMEDIATE takes the write lock up front, so two programs writing at once
   // wait for each other instead of failing half-way.
-  if (!ExecPatiently(db_, "BEGIN IMMEDIATE", lockDeadline_)) return sqlite3_errmsg(db_);
+  if (!ExecPatiently(db_, "BEGIN IMMEDIATE", lockDeadline_)) {
+    return Failed(sqlite3_errmsg(db_), sqlite3_extended_errcode(db_));
+  }
   SqliteStatement write(db_,
                         "INSERT INTO setting (key_path, name, value) VALUES (?1, ?2, ?3)"
                         " ON CONFLICT (key_path, name) DO UPDATE SET value = excluded.value");
@@ -151,7 +153,19 @@ std::string SettingsStore::WriteWithUnsaved() {
     return {};
   }
   std::string reason = rc == SQLITE_DONE ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+  const int code = sqlite3_extended_errcode(db_);
   ExecSql(db_, "ROLLBACK");
+  return Failed(std::move(reason), code);
+}
+
+std::string SettingsStore::Failed(std::string reason, int code) {
+  // The file was deleted or moved while this store had it open: SQLite writes
+  // no more to it. The next write makes the file anew, with what is unsaved.
+  if (code == SQLITE_READONLY_DBMOVED) {
+    sqlite3_close_v2(db_);  // once the statements still open are finalised
+    db_ = nullptr;
+    return std::string(kDatabaseMoved);
+  }
   return reason;
 }
 

@@ -19,6 +19,7 @@ std::string SqliteReasonInWords(std::string_view reason) {
       {"out of memory", "内存不足"},
       {"access permission denied", "没有权限"},
       {"locking protocol", "文件加锁出错"},
+      {kDatabaseMoved, "文件在程序运行时被删除或移走"},
   };
   for (const auto& [english, words] : kWords) {
     if (reason.starts_with(english)) {

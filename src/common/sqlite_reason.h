@@ -7,6 +7,9 @@
 
 namespace sarvex {
 
+// Why a store whose file was deleted or moved while it was open cannot write it.
+inline constexpr std::string_view kDatabaseMoved = "database file deleted or moved while open";
+
 // `reason` (SQLite's message, or any other text) with Chinese words before it
 // when it is one of SQLite's common reasons; any other text comes back as it is.
 std::string SqliteReasonInWords(std::string_view reason);

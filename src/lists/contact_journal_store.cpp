@@ -10,6 +10,8 @@
 #include <map>
 #include <utility>
 
+#include "common/sqlite_reason.h"
+
 namespace sarvex {
 namespace {
 
@@ -197,7 +199,9 @@ std::string ContactJournalStore::Write(const std::vector<JournalChange>& changes
   bool applied = true;
   for (std::size_t i = 0; applied && i < changes.size(); ++i) applied = Apply(changes[i]);
   if (applied && ExecSql(db_, "COMMIT")) return {};
-  std::string reason = sqlite3_errmsg(db_);
+  std::string reason = sqlite3_extended_errcode(db_) == SQLITE_READONLY_DBMOVED
+                           ? std::string(kDatabaseMoved)
+                           : sqlite3_errmsg(db_);
   ExecSql(db_, "ROLLBACK");
   return reason;
 }

@@ -21,6 +21,7 @@
 #include "desktop/icon_file.h"
 #include "desktop/toolbar_button.h"
 #include "search/ui/top_panel.h"
+#include "tests/support/immutable_file.h"
 #include "tests/support/main_window_harness.h"
 
 namespace sarvex::test {
@@ -306,6 +307,48 @@ TEST(MainWindowTest, ASettingsStoreThatCannotBeWrittenIsReportedOnceAndValuesKep
   EXPECT_EQ(h.messages.informed[0].rfind(expected, 0), 0u) << h.messages.informed[0];
   EXPECT_EQ(h.messages.informedIcons[0], MessageIcon::kWarning);
   EXPECT_EQ(h.window->Status().PanelText(0), h.messages.informed[0]);
+}
+
+// The settings file's shared-memory file made immutable changes nothing (the
+// store keeps none); the settings file itself made immutable is told once, in
+// Chinese words with SQLite's reason, and the switches go on. Runs where
+// chattr +i works (root on a filesystem that keeps the flag).
+TEST(MainWindowTest, AnImmutableSettingsFileIsToldOnceAndEndsNothing) {
+  MainWindowHarness h;
+  h.Open();
+  SettingsStore& store = h.window->Settings();
+  const fs::path file = h.Paths().settingsFile;
+  h.Find<QCheckBox>("s7")->click();
+  ASSERT_EQ(store.ReadSetting("7", kMain), "1");
+  {
+    const test::ImmutableFile shm(file.string() + "-shm", 32768);
+    if (!shm.Made()) GTEST_SKIP() << "skipped: chattr +i does not work here";
+    h.Find<QCheckBox>("s8")->click();
+    EXPECT_EQ(SettingsStore(file).ReadSetting("8", kMain), "1");
+    EXPECT_TRUE(h.messages.informed.empty());
+  }
+  {
+    const test::ImmutableFile immutable(file);
+    ASSERT_TRUE(immutable.Made());
+    h.Find<QCheckBox>("s9")->click();
+    h.Find<QCheckBox>("s10")->click();
+    EXPECT_EQ(store.ReadSetting("9", kMain), "1");
+    EXPECT_TRUE(h.EngineTabVisible(10));
+    ASSERT_EQ(h.messages.informed.size(), 1u);
+    const std::string expected = Gbk("设置无法保存: ") + file.string() + ": ";
+    EXPECT_EQ(h.messages.informed[0].rfind(expected, 0), 0u) << h.messages.informed[0];
+    // Chinese words (GBK), then SQLite's reason in parentheses.
+    EXPECT_EQ(static_cast<unsigned char>(h.messages.informed[0][expected.size()]) & 0x80, 0x80)
+        << GbkToUtf8(h.messages.informed[0]);
+    EXPECT_NE(h.messages.informed[0].find(" ("), std::string::npos);
+    EXPECT_TRUE(h.window->isVisible());
+  }
+  h.Find<QCheckBox>("s11")->click();
+  SettingsStore check(file);
+  for (const char* name : {"7", "8", "9", "10", "11"}) {
+    EXPECT_EQ(check.ReadSetting(name, kMain), "1") << name;
+  }
+  EXPECT_EQ(h.messages.informed.size(), 1u);
 }
 
 TEST(MainWindowTest, CreateStepWritesIconAndToolbarValuesAndLoadsKeywordFiles) {

@@ -308,6 +308,37 @@ TEST_F(ContactJournalTest, AFileThatCannotBeKeptIsReportedOnceAndTheListGoesOn) 
   }
 }
 
+// A journal deleted while the program runs, or made immutable: told once, in
+// words, and the list goes on without it.
+TEST_F(ContactJournalTest, AFileDeletedOrMadeImmutableWhileInUseIsReportedOnce) {
+  {
+    Start start(File());
+    start.list.Append(Rec("甲", "1"));
+    ASSERT_EQ(start.Failures(), std::vector<std::string>{});
+    fs::remove(File());
+    start.list.Append(Rec("乙", "2"));
+    start.list.Append(Rec("丙", "3"));
+    const std::vector<std::string> failures = start.Failures();
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0], File().string() +
+                               ": 文件在程序运行时被删除或移走 (database file deleted or moved "
+                               "while open)");
+    EXPECT_EQ(start.list.Size(), 3u);
+  }
+  Start start(File());
+  start.list.Append(Rec("丁", "4"));
+  ASSERT_EQ(start.Failures(), std::vector<std::string>{});
+  const test::ImmutableFile immutable(File());
+  if (!immutable.Made()) GTEST_SKIP() << "skipped the immutable file: chattr +i does not work here";
+  start.list.Append(Rec("戊", "5"));
+  start.list.Append(Rec("己", "6"));
+  const std::vector<std::string> failures = start.Failures();
+  ASSERT_EQ(failures.size(), 1u);
+  EXPECT_EQ(failures[0].rfind(File().string() + ": ", 0), 0u) << failures[0];
+  EXPECT_NE(failures[0].find(" ("), std::string::npos) << failures[0];
+  EXPECT_EQ(start.list.Size(), 3u);
+}
+
 // The journal keeps no shared-memory file ("-shm") whose loss would end the
 // program with SIGBUS: a journal an earlier version left in WAL mode is read and
 // written beside an immutable one, and one made immutable while a run writes
