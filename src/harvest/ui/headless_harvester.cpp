@@ -142,15 +142,16 @@ bool HeadlessHarvester::Load(const std::string& input, int timeoutMs, const Page
   timeout.setSingleShot(true);
   QObject::connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
   bool completed = false;
+  bool harvestFailed = false;
   std::string problem;
+  const auto answered = [&] { return completed || !problem.empty() || state_->wrongUsage; };
   // The page is harvested while the browser holds it: no copy of a big page.
   browser_->onDocumentComplete = [&](Browser&, const PageSnapshot& page) {
-    if (completed || !problem.empty()) return;
+    if (answered()) return;
     loop.quit();
     if (page.resultBlockSelectorsInvalid) {
       // A command line fault, not the page's: no page can be harvested with it.
       state_->wrongUsage = true;
-      problem = "-";
       return;
     }
     // The server's own error page is no page of results, as in the window.
@@ -163,11 +164,11 @@ bool HeadlessHarvester::Load(const std::string& input, int timeoutMs, const Page
       harvest(page);
     } catch (const std::exception& error) {
       err_ << Prefix() << "cannot harvest " << input << ": " << error.what() << '\n';
-      ++state_->failed;
+      harvestFailed = true;
     }
   };
   browser_->onLoadFailed = [&](Browser&, PageFailure failure, std::string_view reason) {
-    if (completed || !problem.empty()) return;
+    if (answered()) return;
     problem = (failure == PageFailure::Unreachable ? "the page could not be reached: "
                                                    : "the page loaded but could not be read: ") +
               GbkToUtf8(reason);
@@ -175,11 +176,11 @@ bool HeadlessHarvester::Load(const std::string& input, int timeoutMs, const Page
   };
   browser_->Navigate(*address);
   timeout.start(timeoutMs);
-  if (!completed && problem.empty()) loop.exec();
+  if (!answered()) loop.exec();
   browser_->onDocumentComplete = nullptr;
   browser_->onLoadFailed = nullptr;
   if (completed) {
-    ++state_->loaded;
+    ++(harvestFailed ? state_->failed : state_->loaded);
     return true;
   }
   if (state_->wrongUsage) {
