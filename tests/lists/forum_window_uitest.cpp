@@ -154,8 +154,9 @@ TEST_F(ForumWindowTest, ASubmissionThatFailedIsToldAndMaySendAgain) {
   PageSnapshot answer = Page("http://bbs.sarvex.cn/7788/postq.asp");
   answer.httpStatus = 500;
   Browser()->LoadDocument(answer);
-  EXPECT_EQ(messages.informed, std::vector<std::string>{Gbk("没有发表到论坛：HTTP 500\n"
-                                                            "请检查网络后再按“发表到论坛”。")});
+  EXPECT_EQ(messages.informed,
+            std::vector<std::string>{Gbk("没有发表到论坛：服务器内部错误 (HTTP 500)\n"
+                                         "请检查网络后再按“发表到论坛”。")});
   EXPECT_EQ(forum->LastPostedHtml(), "");
 
   messages.informed.clear();

@@ -12,6 +12,7 @@
 #include "common/codepage.h"
 #include "common/error_guard.h"
 #include "common/line_file.h"
+#include "common/load_failure_words.h"
 #include "common/settings_store.h"
 #include "common/ui/browser_factory.h"
 #include "common/ui/message_service.h"
@@ -127,7 +128,8 @@ void ForumWindow::SubmissionLoaded(const std::string& address, int httpStatus) {
     // The posting page itself (a local file) only starts the submission.
     if (!sending_ || LowerAscii(address).starts_with("file:")) return;
     if (httpStatus >= 400) {
-      SubmissionFailed("HTTP " + std::to_string(httpStatus));
+      SubmissionFailed(Utf8ToGbk(HttpStatusWords(httpStatus)) + " (HTTP " +
+                       std::to_string(httpStatus) + ")");
       return;
     }
     lastPostedHtml_ = std::move(*sending_);
