@@ -18,21 +18,23 @@
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   const sarvex::HarvestCommandResult parsed = sarvex::ParseHarvestCommand(args);
-  if (!parsed.command) {
-    std::cerr << "sarvex-harvest: " << parsed.error << "\nTry sarvex-harvest --help.\n";
-    return 2;
+  std::string usageProblem =
+      parsed.command ? sarvex::HarvestCommandUsageProblem(*parsed.command) : parsed.error;
+  if (!usageProblem.empty()) {
+    std::cerr << "sarvex-harvest: " << usageProblem << "\nTry sarvex-harvest --help.\n";
+    return sarvex::kHarvestWrongUsage;
   }
   if (parsed.command->help) {
     if (const int error = sarvex::WriteAll(STDOUT_FILENO, sarvex::HarvestCommandHelp())) {
       std::cerr << "sarvex-harvest: cannot write to standard output: " << std::strerror(error)
                 << '\n';
-      return sarvex::HeadlessHarvester::kOutputFailedExit;
+      return sarvex::kHarvestOutputFailed;
     }
-    return 0;
+    return sarvex::kHarvestEveryPage;
   }
   if (parsed.command->listEngines) {
     std::cout << sarvex::HarvestEngineList();
-    return 0;
+    return sarvex::kHarvestEveryPage;
   }
   // No window: the browser engine renders off screen. Run by root, its sandbox
   // cannot start.

@@ -1,8 +1,11 @@
 // Sarvex: one keyword to many search engines, every result page harvested.
 #include <QCoreApplication>
+#include <QLoggingCategory>
 #include <QMessageBox>
 #include <QStandardPaths>
 #include <QSystemTrayIcon>
+#include <algorithm>
+#include <cstring>
 #include <exception>
 #include <iostream>
 
@@ -25,6 +28,12 @@ std::filesystem::path StandardFolder(QStandardPaths::StandardLocation location) 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The browser engine's report on its own set-up (two dozen lines at every
+  // start) is for --verbose only.
+  const bool verbose = std::any_of(
+      argv + 1, argv + argc, [](const char* arg) { return std::strcmp(arg, "--verbose") == 0; });
+  if (!verbose) QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext=false"));
+  sarvex::UseChineseSystemLocale();
   QCoreApplication::setApplicationName("Sarvex");
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   sarvex::GuardedApplication app(argc, argv);

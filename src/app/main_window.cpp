@@ -4,10 +4,13 @@
 #include <QCloseEvent>
 #include <QFile>
 #include <QIcon>
+#include <QScreen>
 #include <QScrollArea>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <stdexcept>
 
 #include "categories/category_form_facts.h"
@@ -35,6 +38,14 @@ namespace {
 constexpr int kClientWidth = 804;
 constexpr int kClientHeight = 566;
 constexpr int kMinimumWidth = 130;
+// Room around the tab bars and the status bar inside the window, and for the
+// window's frame on the screen.
+constexpr int kTabBarMargin = 8;
+constexpr QSize kFrameRoom{16, 48};
+// Where the window's size and position are kept between runs (Qt's geometry,
+// in base64).
+constexpr std::string_view kWindowKey = "\\SOFTWARE\\Tolm\\Window";
+constexpr std::string_view kGeometryName = "Geometry";
 constexpr int kMinimumHeight = 50;
 constexpr int kCrawlTimerMs = 30000;
 constexpr const char* kIconResource = ":/sarvex/sarvex.png";
@@ -78,6 +89,7 @@ MainWindow::MainWindow(MainWindowSetup setup, QWidget* parent)
     Guarded("settings store", [&] { ReportSettingsFailure(reason); });
   });
   BuildWindow();
+  PlaceWindow();
   RunCreateStep();
 }
 
@@ -89,7 +101,6 @@ void MainWindow::BuildWindow() {
                  QString::fromUtf8(kHint));
   setWindowIcon(QIcon(kIconResource));
   setMinimumSize(kMinimumWidth, kMinimumHeight);
-  resize(kClientWidth, kClientHeight);
 
   auto* central = new QWidget(this);
   auto* column = new QVBoxLayout(central);
@@ -249,6 +260,35 @@ void MainWindow::ReportSettingsFailure(const std::string& reason) {
   services_.messages.Warn(text);
 }
 
+QSize WindowOpeningSize(QSize needed, QSize screen) {
+  return needed.boundedTo(screen - kFrameRoom).expandedTo(QSize(kClientWidth, kClientHeight));
+}
+
+void MainWindow::PlaceWindow() {
+  Guarded("window place", [&] {
+    const std::string kept = settings_.ReadSetting(kGeometryName, kWindowKey);
+    if (!kept.empty() && restoreGeometry(QByteArray::fromBase64(QByteArray::fromStdString(kept)))) {
+      return;
+    }
+    resize(OpeningSize());
+  });
+}
+
+QSize MainWindow::OpeningSize() const {
+  int panels = 0;
+  for (int n = 0; n < kStatusPanelCount; ++n) panels += StatusPanelWidth(n);
+  const QSize needed(std::max({panels, upperPages_->tabBar()->sizeHint().width(),
+                               lowerPages_->tabBar()->sizeHint().width()}) +
+                         kTabBarMargin,
+                     kClientHeight);
+  const QScreen* shown = screen();
+  return WindowOpeningSize(needed, shown ? shown->availableGeometry().size() : needed + kFrameRoom);
+}
+
+void MainWindow::KeepWindowPlace() {
+  settings_.WriteSetting(kGeometryName, saveGeometry().toBase64().toStdString(), kWindowKey);
+}
+
 void MainWindow::ExportIconFile() {
   std::filesystem::create_directories(setup_.paths.dataFolder);
   ThrowIfFailed(
@@ -286,6 +326,7 @@ void MainWindow::RunCloseStep() {
     }
   });
   SaveKeywordFiles();
+  Guarded("close step: window place", [&] { KeepWindowPlace(); });
   for (std::size_t i = 0; i < closeSteps_.size(); ++i) Guarded("close step", closeSteps_[i]);
 }
 

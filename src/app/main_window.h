@@ -55,6 +55,11 @@ struct MainWindowSetup {
   bool trayIcon = false;
 };
 
+// The size the window opens at without a kept one: `needed` (every tab caption
+// and status panel readable) within the screen's free area (less room for the
+// frame), never below the classic 804 x 566.
+QSize WindowOpeningSize(QSize needed, QSize screen);
+
 class MainWindow : public QMainWindow {
   Q_OBJECT
  public:
@@ -125,6 +130,12 @@ class MainWindow : public QMainWindow {
   void RunShowStep();
   void RunCloseStep();
   void ReportSettingsFailure(const std::string& reason);
+  // The size and position of the last run, from the settings store; else a
+  // size where every tab caption and status panel can be read, within the
+  // screen. Kept again by the close step.
+  void PlaceWindow();
+  QSize OpeningSize() const;
+  void KeepWindowPlace();
   void ExportIconFile();
   void LoadKeywordFiles();
   void SaveKeywordFiles();

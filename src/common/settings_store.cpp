@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "common/codepage.h"
+#include "common/sqlite_reason.h"
 #include "common/sqlite_statement.h"
 
 namespace sarvex {
@@ -21,6 +22,9 @@ bool Before(std::chrono::steady_clock::time_point deadline) {
 }
 
 void WaitBriefly() { std::this_thread::sleep_for(std::chrono::milliseconds(2)); }
+
+// Longer than WaitBriefly, with the system's lag on top.
+constexpr std::chrono::milliseconds kPauseAfterWrite{5};
 
 // SQLite's busy handler: wait while another program holds the lock, up to the
 // deadline of the call in progress.
@@ -91,13 +95,16 @@ std::string SettingsStore::Open() const {
     return reason;
   }
   sqlite3_busy_handler(db, WaitForLock, &lockDeadline_);
-  const bool ready = ExecPatiently(db, "PRAGMA journal_mode=WAL", lockDeadline_) &&
-                     ExecPatiently(db, "PRAGMA synchronous=FULL", lockDeadline_) &&
-                     ExecPatiently(db,
-                                   "CREATE TABLE IF NOT EXISTS setting ("
-                                   " key_path TEXT NOT NULL, name TEXT NOT NULL,"
-                                   " value BLOB NOT NULL, PRIMARY KEY (key_path, name))",
-                                   lockDeadline_);
+  // Settings are written rarely: a rollback journal, no shared memory (see
+  // UseRollbackJournal). The exclusive lock taken meanwhile goes at the next access.
+  const bool ready =
+      UseRollbackJournal([&](const char* sql) { return ExecPatiently(db, sql, lockDeadline_); }) &&
+      ExecPatiently(db, "PRAGMA synchronous=FULL", lockDeadline_) &&
+      ExecPatiently(db,
+                    "CREATE TABLE IF NOT EXISTS setting ("
+                    " key_path TEXT NOT NULL, name TEXT NOT NULL,"
+                    " value BLOB NOT NULL, PRIMARY KEY (key_path, name))",
+                    lockDeadline_);
   if (!ready) {
     std::string reason = sqlite3_errmsg(db);
     sqlite3_close(db);
@@ -124,7 +131,9 @@ std::string SettingsStore::WriteWithUnsaved() {
   if (std::string reason = Open(); !reason.empty()) return reason;
   // IMMEDIATE takes the write lock up front, so two programs writing at once
   // wait for each other instead of failing half-way.
-  if (!ExecPatiently(db_, "BEGIN IMMEDIATE", lockDeadline_)) return sqlite3_errmsg(db_);
+  if (!ExecPatiently(db_, "BEGIN IMMEDIATE", lockDeadline_)) {
+    return Failed(sqlite3_errmsg(db_), sqlite3_extended_errcode(db_));
+  }
   SqliteStatement write(db_,
                         "INSERT INTO setting (key_path, name, value) VALUES (?1, ?2, ?3)"
                         " ON CONFLICT (key_path, name) DO UPDATE SET value = excluded.value");
@@ -136,9 +145,27 @@ std::string SettingsStore::WriteWithUnsaved() {
     write.BindBytes(3, it->second);
     rc = StepPatiently(write.get(), lockDeadline_);
   }
-  if (rc == SQLITE_DONE && ExecPatiently(db_, "COMMIT", lockDeadline_)) return {};
+  if (rc == SQLITE_DONE && ExecPatiently(db_, "COMMIT", lockDeadline_)) {
+    // Another program waiting for the lock looks again every few milliseconds:
+    // a moment's pause lets it in before this one's next write takes the lock
+    // again, so a program writing many settings in a row shuts no other out.
+    std::this_thread::sleep_for(kPauseAfterWrite);
+    return {};
+  }
   std::string reason = rc == SQLITE_DONE ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+  const int code = sqlite3_extended_errcode(db_);
   ExecSql(db_, "ROLLBACK");
+  return Failed(std::move(reason), code);
+}
+
+std::string SettingsStore::Failed(std::string reason, int code) {
+  // The file was deleted or moved while this store had it open: SQLite writes
+  // no more to it. The next write makes the file anew, with what is unsaved.
+  if (code == SQLITE_READONLY_DBMOVED) {
+    sqlite3_close_v2(db_);  // once the statements still open are finalised
+    db_ = nullptr;
+    return std::string(kDatabaseMoved);
+  }
   return reason;
 }
 
@@ -162,7 +189,7 @@ void SettingsStore::ReportOnce(const std::string& reason) const {
     reported_ = true;
     handler = onFailure_;
   }
-  handler(file_.string() + ": " + reason);
+  handler(file_.string() + ": " + SqliteReasonInWords(reason));
 }
 
 std::string SettingsStore::ReadSetting(std::string_view name, std::string_view keyPath) const {

@@ -58,6 +58,9 @@ class SettingsStore {
   std::string Open() const;
   std::string Read(const Key& key, std::string& value) const;
   std::string WriteWithUnsaved();
+  // `reason`, or why the file is gone when SQLite's `code` says so (then it is
+  // closed, to be made anew at the next write).
+  std::string Failed(std::string reason, int code);
   void StartLockWait() const;
   void EndLockWait(bool writeSucceeded) const;
   void ReportOnce(const std::string& reason) const;

@@ -16,6 +16,20 @@ inline bool ExecSql(sqlite3* db, const char* sql) {
   return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
+// Gives the file a rollback journal, never WAL: WAL maps a shared-memory file
+// ("<file>-shm") into the program, and once that file cannot be written (made
+// immutable, its disk full, ...) the next write through the mapping ends the
+// program with SIGBUS, with no word to the user. A file left in WAL mode (by an
+// earlier version) is taken out of it without that file: in exclusive locking
+// mode SQLite keeps the WAL's index in the program's own memory. `exec` runs one
+// statement (ExecSql, or one that waits for other programs' locks); false when
+// one failed (sqlite3_errmsg says why). Called before anything else reads the file.
+template <class Exec>
+bool UseRollbackJournal(Exec&& exec) {
+  return exec("PRAGMA locking_mode=EXCLUSIVE") && exec("PRAGMA journal_mode=DELETE") &&
+         exec("PRAGMA locking_mode=NORMAL");
+}
+
 class SqliteStatement {
  public:
   SqliteStatement() = default;

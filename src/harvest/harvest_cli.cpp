@@ -248,6 +248,16 @@ HarvestCommandResult ParseHarvestCommand(const std::vector<std::string>& args) {
   return {c, {}};
 }
 
+std::string HarvestCommandUsageProblem(const HarvestCommand& command) {
+  const HarvestOptions& o = command.options;
+  if (command.help || command.listEngines || o.links || o.delimited || o.doubleByte ||
+      o.singleByte || o.mail || o.digits || o.contacts) {
+    return {};
+  }
+  return "nothing to harvest: give at least one of --links, --delimited, --double-byte, "
+         "--single-byte, --mail, --digits, --contacts";
+}
+
 std::string HarvestCommandHelp() {
   return R"HELP(Usage: sarvex-harvest [options] ADDRESS-OR-FILE...
        sarvex-harvest --crawl --max-pages N [options] START-ADDRESS
@@ -316,9 +326,17 @@ Output:
   --help                   this text
 
 Words are given in UTF-8 and matched as GBK. Addresses start with http:// or
-https://; anything else is a local file. The exit status is 0 when at least one
-page was loaded, 1 when none could be, 2 for a bad command line, 3 when an output
-could not be written (the reason is on standard error).
+https://; anything else is a local file. At least one switch of "What is
+harvested" (other than --source and --content) is needed.
+
+Exit status:
+  0  every page was loaded and harvested
+  1  wrong usage: an unknown flag, a bad value, no harvesting switch, block
+     selectors the browser engine cannot read
+  2  some page failed: not found, refused, timed out, answered with an HTTP
+     error (400 and up), or loaded but unreadable; the others were harvested
+  3  an output could not be written (the run ends there; the reason is on
+     standard error)
 )HELP";
 }
 

@@ -43,6 +43,18 @@ struct HarvestCommandResult {
   std::string error;                      // UTF-8, for standard error
 };
 
+// sarvex-harvest's exit status: each means one thing (told in --help).
+enum HarvestExit : int {
+  kHarvestEveryPage = 0,     // every page was loaded and harvested
+  kHarvestWrongUsage = 1,    // bad flags, a bad value, no harvesting switch
+  kHarvestPageFailed = 2,    // some page failed: unreachable, HTTP error, timeout, unreadable
+  kHarvestOutputFailed = 3,  // an output could not be written
+};
+
+// Why a command that parsed still harvests nothing (no harvesting switch), with
+// the switches there are; empty when it harvests something or asks for --help.
+std::string HarvestCommandUsageProblem(const HarvestCommand& command);
+
 // Parses the arguments after the program name. Flags come before or between the
 // inputs; "--" ends the flags.
 HarvestCommandResult ParseHarvestCommand(const std::vector<std::string>& args);

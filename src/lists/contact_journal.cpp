@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "common/sqlite_reason.h"
+
 namespace sarvex {
 
 ContactJournal::ContactJournal(std::filesystem::path file, FailureHandler onFailure,
@@ -110,7 +112,7 @@ void ContactJournal::Work() {
 void ContactJournal::Fail(const std::string& reason) {
   {
     std::lock_guard lock(mutex_);
-    failure_ = file_.string() + ": " + reason;
+    failure_ = file_.string() + ": " + SqliteReasonInWords(reason);
     failed_ = true;
     queue_.clear();
   }
@@ -124,7 +126,7 @@ ContactJournal::Loaded ContactJournal::LoadLastRun(ContactList& list) {
     if (failed_) {
       failure = failure_;
     } else if (std::string reason = store.HoldLatestEarlierRun(run); !reason.empty()) {
-      failure = file_.string() + ": " + reason;
+      failure = file_.string() + ": " + SqliteReasonInWords(reason);
     }
   });
   if (!failure.empty()) return {0, failure};

@@ -11,6 +11,7 @@
 #include <set>
 #include <utility>
 
+#include "common/sqlite_reason.h"
 #include "lists/damaged_journal.h"
 
 namespace sarvex {
@@ -130,8 +131,10 @@ std::string ContactJournalStore::Open() {
     if (std::string reason = OpenFile(); !reason.empty()) return reason;
   }
   // FULL: a committed batch outlasts a power cut, not only a crash.
-  if (!ExecSql(db_, "PRAGMA journal_mode=WAL") || !ExecSql(db_, "PRAGMA synchronous=FULL") ||
-      !ExecSql(db_, kSchema)) {
+  // A rollback journal: no shared-memory file whose loss could end the program
+  // (see UseRollbackJournal).
+  if (!UseRollbackJournal([&](const char* sql) { return ExecSql(db_, sql); }) ||
+      !ExecSql(db_, "PRAGMA synchronous=FULL") || !ExecSql(db_, kSchema)) {
     return sqlite3_errmsg(db_);
   }
   const std::string locks = file_.string() + "-runs";
@@ -291,7 +294,9 @@ std::string ContactJournalStore::Write(const std::vector<JournalChange>& changes
   bool applied = true;
   for (std::size_t i = 0; applied && i < changes.size(); ++i) applied = Apply(changes[i]);
   if (applied && ExecSql(db_, "COMMIT")) return {};
-  std::string reason = sqlite3_errmsg(db_);
+  std::string reason = sqlite3_extended_errcode(db_) == SQLITE_READONLY_DBMOVED
+                           ? std::string(kDatabaseMoved)
+                           : sqlite3_errmsg(db_);
   ExecSql(db_, "ROLLBACK");
   return reason;
 }

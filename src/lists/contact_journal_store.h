@@ -1,6 +1,6 @@
 #pragma once
-// The file behind the contact journal (an SQLite file in WAL mode, which several
-// running programs may share). Every start of the program is a run; a run keeps
+// The file behind the contact journal (an SQLite file with a rollback journal,
+// which several running programs may share). Every start of the program is a run; a run keeps
 // the rows its contact list holds, each under the list's number for it, with
 // the sources of their pages.
 //

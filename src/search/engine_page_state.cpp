@@ -35,7 +35,11 @@ EnginePageState ClassifyEnginePage(const PageSnapshot& page, const SearchEngine*
   if (page.httpStatus >= 400) return EnginePageState::LoadFailed;
   if (AsksForVerification(page, engine)) return EnginePageState::VerificationNeeded;
   static const std::string snapshotMarker = Utf8ToGbk(kSnapshotMarkerUtf8);
-  if (!page.resultBlocks.empty() || Contains(page.bodyText, snapshotMarker)) {
+  // A page whose results the harvest cuts into rows: result blocks, or parts
+  // that repeat one shape and hold numbers or addresses (a listing's entries,
+  // a directory's companies).
+  if (!page.resultBlocks.empty() || !page.repeatedParts.empty() ||
+      Contains(page.bodyText, snapshotMarker)) {
     return EnginePageState::Results;
   }
   const std::string_view nextPageText = engine ? engine->pageTurn.next : std::string_view();

@@ -15,7 +15,8 @@ namespace sarvex {
 enum class EnginePageState { Loading, Results, NoResults, VerificationNeeded, LoadFailed };
 
 // The state of a page an engine's browser completed: a page with the engine's
-// next-page link, a result block or the result marker has results. The
+// next-page link, a result block, repeated parts (rows of a listing or a
+// directory) or the result marker has results. The
 // server's own error page (HTTP 400 and up) is a failed load. Without an engine
 // only the generic verification marks are known.
 EnginePageState ClassifyEnginePage(const PageSnapshot& page, const SearchEngine* engine);

@@ -1,13 +1,16 @@
 // The main window's build, create, show and close steps, on fake browsers.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTimer>
 
 #include "common/codepage.h"
@@ -18,6 +21,7 @@
 #include "desktop/icon_file.h"
 #include "desktop/toolbar_button.h"
 #include "search/ui/top_panel.h"
+#include "tests/support/immutable_file.h"
 #include "tests/support/main_window_harness.h"
 
 namespace sarvex::test {
@@ -108,17 +112,82 @@ TEST(MainWindowTest, HasTheNamedControlsWithTheirCaptions) {
   EXPECT_EQ(h.Find<QCheckBox>("s12")->text(), "Kaldrin");
 }
 
-TEST(MainWindowTest, StatusBarHasFifteenPanelsOfTheirWidths) {
+// The fifteen panels share the bar's width, panels 0 to 5 twice as wide as the
+// others, and grow with the window; a long text is elided in the middle and
+// whole in the panel's tooltip.
+TEST(MainWindowTest, StatusBarPanelsShareTheBarsWidthAndShowWholeTextsAsTooltips) {
   MainWindowHarness h;
-  h.Open();
+  MainWindow& w = h.Open();
   auto* bar = h.Find<QStatusBar>("StatusBar1");
   ASSERT_NE(bar, nullptr);
   EXPECT_EQ(bar->height(), 19);
-  for (int n = 0; n < 15; ++n) {
-    auto* panel = bar->findChild<QLabel*>(QString("StatusBar1Panel%1").arg(n));
-    ASSERT_NE(panel, nullptr) << n;
-    EXPECT_EQ(panel->width(), n <= 5 ? 100 : 50) << n;
-  }
+  const auto panel = [&](int n) {
+    return bar->findChild<QLabel*>(QString("StatusBar1Panel%1").arg(n));
+  };
+  const auto check = [&] {
+    int total = 0;
+    for (int n = 0; n < 15; ++n) {
+      ASSERT_NE(panel(n), nullptr) << n;
+      EXPECT_EQ(panel(n)->x(), total) << n;
+      total += panel(n)->width();
+      EXPECT_NEAR(panel(n)->width(), panel(n <= 5 ? 0 : 6)->width(), 1) << n;
+    }
+    EXPECT_NEAR(panel(0)->width(), 2 * panel(6)->width(), 2);
+    EXPECT_EQ(total, panel(0)->parentWidget()->width());
+    EXPECT_GE(total, bar->width() - 20);  // the bar's own margins aside
+  };
+  check();
+  w.resize(1800, w.height());
+  QApplication::processEvents();
+  check();
+  EXPECT_GT(panel(0)->width(), 150);
+
+  const std::string text = Gbk("需要验证：请在此页完成验证，之后的结果页照常提取");
+  w.Status().SetPanelText(3, text);
+  w.resize(900, w.height());
+  QApplication::processEvents();
+  EXPECT_EQ(w.Status().PanelText(3), text);
+  EXPECT_EQ(ToGbk(panel(3)->toolTip()), text);
+  const QString shown = panel(3)->text();
+  EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+  EXPECT_TRUE(shown.startsWith(QString::fromUtf8("需要"))) << shown.toStdString();
+  EXPECT_TRUE(shown.endsWith(QString::fromUtf8("提取"))) << shown.toStdString();
+  EXPECT_LE(panel(3)->fontMetrics().horizontalAdvance(shown), panel(3)->contentsRect().width());
+  // Wide enough, the whole text shows.
+  w.resize(4000, w.height());
+  QApplication::processEvents();
+  EXPECT_EQ(ToGbk(panel(3)->text()), text);
+}
+
+// Without a kept place the window opens wide enough for every tab caption and
+// status panel, within the screen, and never smaller than it always opened.
+TEST(MainWindowTest, TheWindowOpensWhereEveryCaptionAndPanelCanBeRead) {
+  EXPECT_EQ(WindowOpeningSize(QSize(1190, 566), QSize(1920, 1040)), QSize(1190, 566));
+  EXPECT_EQ(WindowOpeningSize(QSize(1190, 566), QSize(1024, 740)), QSize(1008, 566));
+  EXPECT_EQ(WindowOpeningSize(QSize(1190, 566), QSize(800, 600)), QSize(804, 566));
+
+  MainWindowHarness h;
+  MainWindow& w = h.Open();
+  auto* upper = h.Find<QTabWidget>("suiPageControl1");
+  int panels = 0;
+  for (int n = 0; n < kStatusPanelCount; ++n) panels += StatusPanelWidth(n);
+  const QSize needed(std::max(panels, upper->tabBar()->sizeHint().width()) + 8, 566);
+  EXPECT_GT(needed.width(), 804);  // the classic size had scroll arrows and cut panels
+  EXPECT_EQ(w.size(), WindowOpeningSize(needed, w.screen()->availableGeometry().size()));
+}
+
+// The size and position of the window are kept between runs.
+TEST(MainWindowTest, TheWindowKeepsItsSizeAndPositionBetweenRuns) {
+  MainWindowHarness h;
+  MainWindow& first = h.Open();
+  first.resize(1000, 620);
+  first.move(37, 41);
+  QApplication::processEvents();
+  const QRect place = first.geometry();
+  first.close();
+  MainWindow& second = h.Open();
+  EXPECT_EQ(second.size(), QSize(1000, 620));
+  EXPECT_EQ(second.geometry(), place);
 }
 
 TEST(MainWindowTest, TimersAndBrowsersAsTheWindowStarts) {
@@ -238,6 +307,48 @@ TEST(MainWindowTest, ASettingsStoreThatCannotBeWrittenIsReportedOnceAndValuesKep
   EXPECT_EQ(h.messages.informed[0].rfind(expected, 0), 0u) << h.messages.informed[0];
   EXPECT_EQ(h.messages.informedIcons[0], MessageIcon::kWarning);
   EXPECT_EQ(h.window->Status().PanelText(0), h.messages.informed[0]);
+}
+
+// The settings file's shared-memory file made immutable changes nothing (the
+// store keeps none); the settings file itself made immutable is told once, in
+// Chinese words with SQLite's reason, and the switches go on. Runs where
+// chattr +i works (root on a filesystem that keeps the flag).
+TEST(MainWindowTest, AnImmutableSettingsFileIsToldOnceAndEndsNothing) {
+  MainWindowHarness h;
+  h.Open();
+  SettingsStore& store = h.window->Settings();
+  const fs::path file = h.Paths().settingsFile;
+  h.Find<QCheckBox>("s7")->click();
+  ASSERT_EQ(store.ReadSetting("7", kMain), "1");
+  {
+    const test::ImmutableFile shm(file.string() + "-shm", 32768);
+    if (!shm.Made()) GTEST_SKIP() << "skipped: chattr +i does not work here";
+    h.Find<QCheckBox>("s8")->click();
+    EXPECT_EQ(SettingsStore(file).ReadSetting("8", kMain), "1");
+    EXPECT_TRUE(h.messages.informed.empty());
+  }
+  {
+    const test::ImmutableFile immutable(file);
+    ASSERT_TRUE(immutable.Made());
+    h.Find<QCheckBox>("s9")->click();
+    h.Find<QCheckBox>("s10")->click();
+    EXPECT_EQ(store.ReadSetting("9", kMain), "1");
+    EXPECT_TRUE(h.EngineTabVisible(10));
+    ASSERT_EQ(h.messages.informed.size(), 1u);
+    const std::string expected = Gbk("设置无法保存: ") + file.string() + ": ";
+    EXPECT_EQ(h.messages.informed[0].rfind(expected, 0), 0u) << h.messages.informed[0];
+    // Chinese words (GBK), then SQLite's reason in parentheses.
+    EXPECT_EQ(static_cast<unsigned char>(h.messages.informed[0][expected.size()]) & 0x80, 0x80)
+        << GbkToUtf8(h.messages.informed[0]);
+    EXPECT_NE(h.messages.informed[0].find(" ("), std::string::npos);
+    EXPECT_TRUE(h.window->isVisible());
+  }
+  h.Find<QCheckBox>("s11")->click();
+  SettingsStore check(file);
+  for (const char* name : {"7", "8", "9", "10", "11"}) {
+    EXPECT_EQ(check.ReadSetting(name, kMain), "1") << name;
+  }
+  EXPECT_EQ(h.messages.informed.size(), 1u);
 }
 
 TEST(MainWindowTest, CreateStepWritesIconAndToolbarValuesAndLoadsKeywordFiles) {

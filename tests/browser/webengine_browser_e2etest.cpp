@@ -374,6 +374,27 @@ TEST_F(WebEngineBrowserTest, ALocalFilePathNavigates) {
             Gbk("中文标题\n第一段 文字，含“引号”\n甲 链接 乙粗 丙 丁"));
 }
 
+// The common load failures in Chinese words with the engine's code; an HTTP
+// status by its number alone (the engine's text for it is its page's markup).
+TEST(LoadErrorTextTest, CommonFailuresInChineseWithTheEnginesCode) {
+  const std::pair<QString, QString> cases[] = {
+      {LoadErrorText(false, -105, "net::ERR_NAME_NOT_RESOLVED"),
+       "找不到服务器 (net::ERR_NAME_NOT_RESOLVED)"},
+      {LoadErrorText(false, -102, "net::ERR_CONNECTION_REFUSED"),
+       "服务器拒绝连接 (net::ERR_CONNECTION_REFUSED)"},
+      {LoadErrorText(false, -118, "net::ERR_CONNECTION_TIMED_OUT"),
+       "连接超时 (net::ERR_CONNECTION_TIMED_OUT)"},
+      {LoadErrorText(false, -202, "net::ERR_CERT_AUTHORITY_INVALID"),
+       "网站的证书有问题 (net::ERR_CERT_AUTHORITY_INVALID)"},
+      {LoadErrorText(false, -999, ""), "网络错误 (-999)"},
+      {LoadErrorText(true, 404, "No webpage was found: <strong jscontent=\"failedUrl\"></strong>"),
+       "网页不存在 (HTTP 404)"},
+      {LoadErrorText(true, 500, ""), "服务器内部错误 (HTTP 500)"},
+      {LoadErrorText(true, 418, ""), "服务器拒绝了请求 (HTTP 418)"},
+  };
+  for (const auto& [text, expected] : cases) EXPECT_EQ(text, expected);
+}
+
 TEST_F(WebEngineBrowserTest, AnAddressThatCannotBeLoadedNeverCompletes) {
   const std::string refused = ClosedAddress() + "/";
   Reports reports;
@@ -386,6 +407,9 @@ TEST_F(WebEngineBrowserTest, AnAddressThatCannotBeLoadedNeverCompletes) {
   EXPECT_EQ(reports.failures[0].first, PageFailure::Unreachable);
   EXPECT_NE(reports.failures[0].second.find("ERR_CONNECTION_REFUSED"), std::string::npos)
       << reports.failures[0].second;
+  // In Chinese words, the engine's code in parentheses.
+  EXPECT_TRUE(reports.failures[0].second.starts_with(Gbk("服务器拒绝连接 (")))
+      << GbkToUtf8(reports.failures[0].second);
   // The status text says why, where the window's status bar shows it.
   ASSERT_FALSE(reports.statusTexts.empty());
   EXPECT_EQ(reports.statusTexts.back(), Gbk("无法打开网页：") + reports.failures[0].second);

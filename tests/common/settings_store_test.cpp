@@ -8,6 +8,7 @@
 #include "common/codepage.h"
 #include "common/line_file.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/immutable_file.h"
 
 namespace sarvex {
 namespace {
@@ -149,6 +150,118 @@ TEST(SettingsStore, AWriteLockHeldElsewhereKeepsTheValueForTheNextWrite) {
   EXPECT_EQ(check.ReadSetting("2", "\\k"), "free");
   EXPECT_EQ(check.ReadSetting("3", "\\k"), "held too");
   EXPECT_EQ(reports, 1);
+}
+
+// A file deleted while the store has it open, or made immutable: the failure is
+// told once, in words, the values are kept, and they reach the file once it
+// can take them (a deleted file is made anew).
+TEST(SettingsStore, AFileDeletedOrMadeImmutableWhileInUseIsReportedOnce) {
+  test::ScratchDir dir;
+  const auto file = dir / "settings.db";
+  {
+    SettingsStore store(file);
+    std::vector<std::string> reasons;
+    store.SetFailureHandler([&](const std::string& reason) { reasons.push_back(reason); });
+    ASSERT_TRUE(store.WriteSetting("1", "one", "\\k"));
+    std::filesystem::remove(file);
+    EXPECT_FALSE(store.WriteSetting("2", "two", "\\k"));
+    EXPECT_EQ(store.ReadSetting("2", "\\k"), "two");
+    ASSERT_EQ(reasons.size(), 1u);
+    EXPECT_EQ(reasons[0], file.string() +
+                              ": 文件在程序运行时被删除或移走 (database file deleted or moved "
+                              "while open)");
+    EXPECT_TRUE(store.WriteSetting("3", "three", "\\k"));
+    EXPECT_EQ(reasons.size(), 1u);
+  }
+  SettingsStore again(file);
+  EXPECT_EQ(again.ReadSetting("2", "\\k"), "two");
+  EXPECT_EQ(again.ReadSetting("3", "\\k"), "three");
+
+  SettingsStore store(file);
+  std::vector<std::string> reasons;
+  store.SetFailureHandler([&](const std::string& reason) { reasons.push_back(reason); });
+  ASSERT_TRUE(store.WriteSetting("4", "four", "\\k"));
+  {
+    const test::ImmutableFile immutable(file);
+    if (!immutable.Made())
+      GTEST_SKIP() << "skipped the immutable file: chattr +i does not work here";
+    EXPECT_FALSE(store.WriteSetting("5", "five", "\\k"));
+    EXPECT_FALSE(store.WriteSetting("6", "six", "\\k"));
+    EXPECT_EQ(store.ReadSetting("5", "\\k"), "five");
+    ASSERT_EQ(reasons.size(), 1u);
+    EXPECT_EQ(reasons[0].rfind(file.string() + ": ", 0), 0u) << reasons[0];
+    // Chinese words, SQLite's reason in parentheses.
+    EXPECT_NE(reasons[0].find(" ("), std::string::npos) << reasons[0];
+    EXPECT_EQ(static_cast<unsigned char>(reasons[0][file.string().size() + 2]) & 0x80, 0x80)
+        << reasons[0];
+  }
+  EXPECT_TRUE(store.WriteSetting("7", "seven", "\\k"));
+  SettingsStore check(file);
+  for (const auto& [name, value] :
+       {std::pair{"4", "four"}, {"5", "five"}, {"6", "six"}, {"7", "seven"}}) {
+    EXPECT_EQ(check.ReadSetting(name, "\\k"), value) << name;
+  }
+  EXPECT_EQ(reasons.size(), 1u);
+}
+
+// SQLite maps a WAL file's shared memory ("-shm") into the program; once that
+// file cannot be written, the next write through the mapping ends the program
+// with SIGBUS. The store keeps no such file: neither a file an earlier version
+// left in WAL mode nor one made immutable while the store runs stops it or
+// ends the program. Runs where chattr +i works (root on a filesystem that
+// keeps the flag) and is skipped elsewhere.
+TEST(SettingsStore, AnImmutableSharedMemoryFileEndsNothing) {
+  test::ScratchDir dir;
+  const auto file = dir / "settings.db";
+  const std::filesystem::path shm = file.string() + "-shm";
+  {
+    // As an earlier version left it: in WAL mode, with a value.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "PRAGMA journal_mode=WAL;"
+                           "CREATE TABLE setting (key_path TEXT NOT NULL, name TEXT NOT NULL,"
+                           " value BLOB NOT NULL, PRIMARY KEY (key_path, name));"
+                           "INSERT INTO setting VALUES ('k', '0', 'before')",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+  }
+  {
+    const test::ImmutableFile immutable(shm, 32768);
+    if (!immutable.Made()) GTEST_SKIP() << "skipped: chattr +i does not work here";
+    const test::ChildEnd end = test::RunInChild([&] {
+      SettingsStore store(file);
+      int reports = 0;
+      store.SetFailureHandler([&](const std::string&) { ++reports; });
+      if (store.ReadSetting("0", "\\k") != "before") return 1;
+      if (!store.WriteSetting("1", "on", "\\k")) return 2;
+      if (SettingsStore(file).ReadSetting("1", "\\k") != "on") return 3;
+      return reports == 0 ? 0 : 4;
+    });
+    EXPECT_EQ(end.signal, 0) << end.Describe();
+    EXPECT_EQ(end.exitCode, 0) << end.Describe();
+  }
+  std::filesystem::remove(shm);
+
+  // The steps: a setting written, the shared-memory file made
+  // immutable, another setting written.
+  const test::ChildEnd end = test::RunInChild([&] {
+    SettingsStore store(file);
+    int reports = 0;
+    store.SetFailureHandler([&](const std::string&) { ++reports; });
+    if (!store.WriteSetting("2", "on", "\\k")) return 1;
+    const test::ImmutableFile immutable(shm, 32768);
+    if (!immutable.Made()) return 2;
+    if (!store.WriteSetting("3", "on", "\\k")) return 3;
+    if (store.ReadSetting("0", "\\k") != "before") return 4;
+    if (SettingsStore(file).ReadSetting("3", "\\k") != "on") return 5;
+    return reports == 0 ? 0 : 6;
+  });
+  test::ImmutableFile::Release(shm);
+  EXPECT_EQ(end.signal, 0) << end.Describe();
+  EXPECT_EQ(end.exitCode, 0) << end.Describe();
+  EXPECT_EQ(SettingsStore(file).ReadSetting("1", "\\k"), "on");
 }
 
 }  // namespace

@@ -3,9 +3,13 @@
 // answers to bad command lines and pages that cannot be loaded.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QHostAddress>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
+#include <QProcess>
+#include <QTcpServer>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -61,7 +65,7 @@ TEST(HarvestTool, PagesOfTheServerWithWordsDelimitersAndAFileForTheLines) {
 TEST(HarvestTool, ACrawlIsBoundedByItsPageCount) {
   FixtureServer server;
   const std::string start = server.Address(kServedCrawlSiteOrder.front());
-  ToolRun run = Harvest({"--crawl", "--max-pages", "2", "--k1", "fixture=crawl", start});
+  ToolRun run = Harvest({"--crawl", "--max-pages", "2", "--k1", "fixture=crawl", "--links", start});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(server.Requests().size(), 2u);
 
@@ -125,7 +129,7 @@ TEST(HarvestTool, TheCrawlKeepsLetterCaseAndMatchesChineseWords) {
   EXPECT_NE(std::find(all.begin(), all.end(), "/news/Today.html"), all.end());
 
   server.ClearRequests();
-  run = Harvest({"--crawl", "--max-pages", "3", "--k1", "公司", "--k3", "广告", start});
+  run = Harvest({"--crawl", "--max-pages", "3", "--k1", "公司", "--k3", "广告", "--links", start});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(server.Targets(), (std::vector<std::string>{"/start?fixture=links_chinese",
                                                         "/%E5%85%AC%E5%8F%B8/Products/Index.html",
@@ -134,7 +138,7 @@ TEST(HarvestTool, TheCrawlKeepsLetterCaseAndMatchesChineseWords) {
   // The second include word, the second exclude word and the link-text word.
   server.ClearRequests();
   run = Harvest({"--crawl", "--max-pages", "5", "--k1", "", "--k2", "公司", "--k4", "find",
-                 "--link-text", "公司", start});
+                 "--link-text", "公司", "--links", start});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(server.Targets(),
             (std::vector<std::string>{"/start?fixture=links_chinese",
@@ -148,8 +152,9 @@ TEST(HarvestTool, ACrawlOfDeadLinksEndsAtItsPageCount) {
   for (int i = 0; i < 30; ++i) page += "<a href=\"" + dead + "/" + std::to_string(i) + "\">x</a>";
   page += "</body></html>";
   server.RouteHtml("^/dead$", QByteArray::fromStdString(page));
-  const ToolRun run = Harvest({"--crawl", "--max-pages", "3", "--k1", "", server.Address("/dead")});
-  ASSERT_EQ(run.status, 0) << run.err;
+  const ToolRun run =
+      Harvest({"--crawl", "--max-pages", "3", "--k1", "", "--links", server.Address("/dead")});
+  ASSERT_EQ(run.status, 2) << run.err;  // some page failed
   EXPECT_EQ(server.Targets(), std::vector<std::string>{"/dead"});
   // The start page and two dead links: three pages tried, two reported.
   std::size_t reported = 0;
@@ -198,11 +203,11 @@ TEST(HarvestTool, OutputIntoAMissingFolderIsRefusedAndNothingIsMade) {
   for (const char* flag : {"--output", "--csv"}) {
     const ToolRun run =
         Harvest({"--links", flag, (missing / "out.txt").string(), Page("crawl_b.html")});
-    EXPECT_EQ(run.status, 1) << flag;
+    EXPECT_EQ(run.status, 3) << flag;
     EXPECT_NE(run.err.find("does not exist"), std::string::npos) << run.err;
   }
   const ToolRun run = Harvest({"--links", "--output", dir.path().string(), Page("crawl_b.html")});
-  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.status, 3);
   EXPECT_NE(run.err.find("is a folder"), std::string::npos) << run.err;
   EXPECT_FALSE(std::filesystem::exists(dir / "no"));
 }
@@ -310,13 +315,13 @@ TEST(HarvestTool, ALiveEnginesPageGivesOneRowPerResult) {
 
 TEST(HarvestTool, BadCommandLinesAndPagesThatCannotBeLoaded) {
   ToolRun run = Harvest({"--max-pages", "3", Page("crawl_a.html")});
-  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find("--max-pages belongs to --crawl"), std::string::npos) << run.err;
   run = Harvest({"--crawl", "http://127.0.0.1:9/"});
-  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find("--crawl needs --max-pages"), std::string::npos) << run.err;
   run = Harvest({"--links", "--nonsense"});
-  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.err.find("unknown option --nonsense"), std::string::npos) << run.err;
   run = Harvest({"--help"});
   EXPECT_EQ(run.status, 0);
@@ -325,7 +330,7 @@ TEST(HarvestTool, BadCommandLinesAndPagesThatCannotBeLoaded) {
   const std::string refused = ClosedAddress() + "/";
   run = Harvest({"--links", "--timeout", "20", refused, "no-such-page.html", "ftp://127.0.0.1/x",
                  FixturePath("pages").string()});
-  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.status, 2);
   EXPECT_NE(run.err.find("cannot load " + refused + ": the page could not be reached"),
             std::string::npos)
       << run.err;
@@ -335,10 +340,11 @@ TEST(HarvestTool, BadCommandLinesAndPagesThatCannotBeLoaded) {
   EXPECT_NE(run.err.find(": it is a folder"), std::string::npos);
   EXPECT_NE(run.err.find("no page could be loaded"), std::string::npos);
 
-  // One page loaded is enough for success; the other is reported.
+  // One page that failed fails the run; the other is harvested all the same.
   run = Harvest({"--links", "no-such-page.html", Page("crawl_b.html")});
-  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.status, 2) << run.err;
   EXPECT_EQ(run.out, "file:///site?fixture=crawl_c\n");
+  EXPECT_NE(run.err.find("1 page of 2 failed"), std::string::npos) << run.err;
 
   // A run that went well says nothing on standard error: the engine's own
   // messages are held back.
@@ -354,7 +360,7 @@ TEST(HarvestTool, ADownloadOrAReloadingPageIsNamedAsSuch) {
   const std::string download = server.Address("/files?fixture=price_list_download");
   const std::string reloading = server.Address("/loop?fixture=refresh_loop");
   const ToolRun run = Harvest({"--links", "--timeout", "5", download, reloading});
-  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_EQ(run.status, 2) << run.err;
   EXPECT_NE(run.err.find("cannot load " + download + ": the address gave a download, not a page"),
             std::string::npos)
       << run.err;
@@ -362,6 +368,85 @@ TEST(HarvestTool, ADownloadOrAReloadingPageIsNamedAsSuch) {
             std::string::npos)
       << run.err;
   EXPECT_EQ(run.err.find("no page within"), std::string::npos) << run.err;
+}
+
+// The exit status tells a script whether every page was harvested: 0 every
+// page, 1 wrong usage, 2 some page failed, 3 an output not written.
+TEST(HarvestTool, TheExitStatusTellsWhetherEveryPageWasHarvested) {
+  const std::string help = Harvest({"--help"}).out;
+  for (const char* line : {"  0  every page", "  1  wrong usage", "  2  some page failed",
+                           "  3  an output could not be written"}) {
+    EXPECT_NE(help.find(line), std::string::npos) << line;
+  }
+
+  // No harvesting switch: the switches there are, and wrong usage.
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"--jsonl", "-", Page("crawl_b.html")},
+        std::vector<std::string>{Page("crawl_b.html")},
+        std::vector<std::string>{"--content", Page("crawl_b.html")},
+        std::vector<std::string>{"--crawl", "--max-pages", "1", Page("crawl_b.html")}}) {
+    const ToolRun run = Harvest(args);
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find("nothing to harvest: give at least one of --links, --delimited, "
+                           "--double-byte, --single-byte, --mail, --digits, --contacts"),
+              std::string::npos)
+        << run.err;
+  }
+
+  // Block selectors the engine cannot read are the command line's fault.
+  ToolRun run = Harvest({"--contacts", "--block-selector", "!!!", "--csv", "-",
+                         Page("harvest_contacts.html"), Page("crawl_b.html")});
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_NE(run.err.find("the block selectors are no CSS selectors the engine can read: !!!"),
+            std::string::npos)
+      << run.err;
+  EXPECT_EQ(run.out, "");
+
+  // A server's error page, with a body of its own or an empty one, is a failed
+  // page: nothing of it (nor of the engine's own error page) is harvested.
+  FixtureServer server;
+  server.RouteHtml("^/missing$",
+                   QByteArray::fromStdString(Gbk("<html><body><p>找不到 13800001111 "
+                                                 "<a href=\"/home\">首页</a></p></body></html>")),
+                   404);
+  server.RouteHtml("^/empty$", QByteArray(), 404);
+  server.RouteHtml("^/broken$", QByteArray("<html><body>oops</body></html>"), 500);
+  for (const char* path : {"/missing", "/empty", "/broken"}) {
+    SCOPED_TRACE(path);
+    run = Harvest({"--links", "--single-byte", "--digits", "--content", server.Address(path)});
+    EXPECT_EQ(run.status, 2) << run.err;
+    EXPECT_EQ(run.out, "");
+    const std::string status = std::string(path) == "/broken" ? "500" : "404";
+    // An empty error page gives the engine's own error page, never harvested.
+    EXPECT_NE(run.err.find("cannot load " + server.Address(path) +
+                           (std::string(path) == "/empty"
+                                ? ": the page could not be reached: 网页不存在 (HTTP 404)"
+                                : ": the server answered with an error page, HTTP " + status)),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.err.find('<'), std::string::npos) << run.err;
+  }
+  // One page of two failed: the other is harvested, the run says how many failed.
+  run = Harvest({"--links", server.Address("/missing"), Page("crawl_b.html")});
+  EXPECT_EQ(run.status, 2) << run.err;
+  EXPECT_EQ(run.out, "file:///site?fixture=crawl_c\n");
+  EXPECT_NE(run.err.find("1 page of 2 failed"), std::string::npos) << run.err;
+
+  // A server that takes the connection and never answers: the page timed out.
+  QTcpServer silent;
+  ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+  const std::string address = "http://127.0.0.1:" + std::to_string(silent.serverPort()) + "/";
+  run = Harvest({"--links", "--timeout", "2", address});
+  EXPECT_EQ(run.status, 2) << run.err;
+  EXPECT_NE(run.err.find("cannot load " + address + ": no page within 2 seconds"),
+            std::string::npos)
+      << run.err;
+
+  // Every page harvested.
+  run = Harvest({"--links", server.Address("/s?fixture=harvest_contacts"), Page("crawl_b.html")});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
 }
 
 // --jsonl: each line and each record is one JSON object a JSON reader takes,
@@ -413,7 +498,7 @@ TEST(HarvestTool, JsonLinesCarryEachRecordAndLineWithItsSource) {
   EXPECT_EQ(first["source"].toObject()["kind"].toString(), "crawl");
   EXPECT_EQ(first["source"].toObject().contains("engine"), false);
 
-  EXPECT_EQ(Harvest({"--csv", "-", "--jsonl", "-", address}).status, 2);
+  EXPECT_EQ(Harvest({"--csv", "-", "--jsonl", "-", address}).status, 1);
 }
 
 }  // namespace

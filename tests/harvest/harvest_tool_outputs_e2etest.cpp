@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "common/line_file.h"
+#include "harvest/harvest_cli.h"
 #include "tests/harvest/harvest_tool_run.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/special_files.h"
@@ -21,8 +22,8 @@
 namespace sarvex::test {
 namespace {
 
-constexpr int kOutputFailed = 3;
-constexpr int kBadCommandLine = 2;
+constexpr int kOutputFailed = kHarvestOutputFailed;
+constexpr int kBadCommandLine = kHarvestWrongUsage;
 
 std::string ContactPage() { return FixturePath("pages/harvest_contacts.html").string(); }
 

@@ -194,6 +194,9 @@ TEST_F(ResultPagesTest, TheListingEngineGivesItsRowsOnTheEnginesMarkup) {
                   "台州某某塑料厂|台州市黄岩区某某路9号|0576-84445555|318020",
                   "温州某某鞋业有限公司|温州市鹿城区某某路8号|0577-88990011|325000"};
     EXPECT_EQ(rows, expected);
+    // A page that gave rows is a page of results: no "○" after its caption.
+    auto* tabs = Find<QTabWidget>("suiPageControl1");
+    EXPECT_EQ(ToGbk(tabs->tabText(tabs->indexOf(window_->Engines().Page(11)))), Gbk("人民"));
   }
 }
 
@@ -273,7 +276,7 @@ TEST_F(ResultPagesTest, EngineTabsShowTheStateOfTheirPages) {
 
   SearchAlone(2, "broken");  // the server's own error page, with contacts on it
   EXPECT_EQ(caption(), Gbk("baidu ×"));
-  EXPECT_EQ(panel(), Gbk("无法打开网页：HTTP 500"));
+  EXPECT_EQ(panel(), Gbk("无法打开网页：服务器内部错误 (HTTP 500)"));
   EXPECT_EQ(Rows().size(), 0u);
 
   SearchAlone(2, "solved");

@@ -16,6 +16,7 @@
 #include "tests/support/damaged_file.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/immutable_file.h"
 
 namespace sarvex {
 namespace {
@@ -364,6 +365,87 @@ TEST_F(ContactJournalTest, ADamagedFileIsMovedAsideAndANewOneStarted) {
   journal->Flush();
   EXPECT_EQ(Count("SELECT count(*) FROM contact"), static_cast<long long>(list.Size()));
   list.SetJournal(nullptr);
+}
+
+// A journal deleted while the program runs, or made immutable: told once, in
+// words, and the list goes on without it.
+TEST_F(ContactJournalTest, AFileDeletedOrMadeImmutableWhileInUseIsReportedOnce) {
+  {
+    Start start(File());
+    start.list.Append(Rec("甲", "1"));
+    ASSERT_EQ(start.Failures(), std::vector<std::string>{});
+    fs::remove(File());
+    start.list.Append(Rec("乙", "2"));
+    start.list.Append(Rec("丙", "3"));
+    const std::vector<std::string> failures = start.Failures();
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_EQ(failures[0], File().string() +
+                               ": 文件在程序运行时被删除或移走 (database file deleted or moved "
+                               "while open)");
+    EXPECT_EQ(start.list.Size(), 3u);
+  }
+  Start start(File());
+  start.list.Append(Rec("丁", "4"));
+  ASSERT_EQ(start.Failures(), std::vector<std::string>{});
+  const test::ImmutableFile immutable(File());
+  if (!immutable.Made()) GTEST_SKIP() << "skipped the immutable file: chattr +i does not work here";
+  start.list.Append(Rec("戊", "5"));
+  start.list.Append(Rec("己", "6"));
+  const std::vector<std::string> failures = start.Failures();
+  ASSERT_EQ(failures.size(), 1u);
+  EXPECT_EQ(failures[0].rfind(File().string() + ": ", 0), 0u) << failures[0];
+  EXPECT_NE(failures[0].find(" ("), std::string::npos) << failures[0];
+  EXPECT_EQ(start.list.Size(), 3u);
+}
+
+// The journal keeps no shared-memory file ("-shm") whose loss would end the
+// program with SIGBUS: a journal an earlier version left in WAL mode is read and
+// written beside an immutable one, and one made immutable while a run writes
+// stops nothing. Runs where chattr +i works (root on a filesystem that keeps
+// the flag) and is skipped elsewhere.
+TEST_F(ContactJournalTest, AnImmutableSharedMemoryFileEndsNothing) {
+  const fs::path shm = File().string() + "-shm";
+  {
+    Start earlier(File());
+    earlier.list.Append(Rec("甲", "1"));
+    earlier.list.Append(Rec("乙", "2"));
+    ASSERT_EQ(earlier.Failures(), std::vector<std::string>{});
+  }
+  {
+    // As an earlier version left it: in WAL mode.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(File().c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+  }
+  {
+    const test::ImmutableFile immutable(shm, 32768);
+    if (!immutable.Made()) GTEST_SKIP() << "skipped: chattr +i does not work here";
+    const test::ChildEnd end = test::RunInChild([&] {
+      Start start(File());
+      if (start.Journal().LoadLastRun(start.list).rows != 2) return 1;
+      start.list.Append(Rec("丙", "3"));
+      return start.Failures().empty() ? 0 : 2;
+    });
+    EXPECT_EQ(end.signal, 0) << end.Describe();
+    EXPECT_EQ(end.exitCode, 0) << end.Describe();
+  }
+  fs::remove(shm);
+
+  const test::ChildEnd end = test::RunInChild([&] {
+    Start start(File());
+    if (start.Journal().LoadLastRun(start.list).rows != 3) return 1;
+    start.Journal().Flush();
+    const test::ImmutableFile immutable(shm, 32768);
+    if (!immutable.Made()) return 2;
+    for (int i = 0; i < 100; ++i) start.list.Append(Rec("公司" + std::to_string(i), "4"));
+    return start.Failures().empty() ? 0 : 3;
+  });
+  test::ImmutableFile::Release(shm);
+  EXPECT_EQ(end.signal, 0) << end.Describe();
+  EXPECT_EQ(end.exitCode, 0) << end.Describe();
+  Start last(File());
+  EXPECT_EQ(last.Load(), 103u);
 }
 
 }  // namespace

@@ -67,7 +67,8 @@ TEST(ForumEndToEndTest, PostReachesTheForumWithTheExactSubjectAndTable) {
   EXPECT_EQ(fields[0], (std::pair<std::string, std::string>{"RoomID", "6"}));
   EXPECT_EQ(fields[1], (std::pair<std::string, std::string>{"Subject", subject}));
   EXPECT_EQ(fields[2], (std::pair<std::string, std::string>{"Body", table + "\r\n"}));
-  EXPECT_EQ(forum.LastPostedHtml(), table);
+  // Posted once the forum's answer has loaded.
+  ASSERT_TRUE(WaitUntil([&] { return forum.LastPostedHtml() == table; }, 60000));
   EXPECT_TRUE(messages.informed.empty());
 
   // The same table again: refused, and the forum's start page is shown.
@@ -81,6 +82,48 @@ TEST(ForumEndToEndTest, PostReachesTheForumWithTheExactSubjectAndTable) {
         return false;
       },
       60000));
+}
+
+// A submission that never reached the forum is not counted as posted: the user
+// hears why and may send the same table again, which then goes through.
+TEST(ForumEndToEndTest, APostThatDidNotReachTheForumMaySendAgain) {
+  FixtureServer server;
+  WebEngineBrowserFactory browsers{QString()};
+  ScratchDir dir;
+  std::filesystem::create_directories(dir / "tmp");
+  SettingsStore settings(dir / "settings.db");
+  const std::string closed = ClosedAddress().substr(std::string("http://").size());
+  ASSERT_TRUE(settings.WriteSetting("Host", closed, "\\SOFTWARE\\Tolm\\BBS"));
+  RecordingMessages messages;
+  ForumWindow forum({&settings, &browsers, &messages, dir / "tmp", [] { return Gbk("关键字"); }});
+  ContactRecord a;
+  a.Company = Gbk("甲公司");
+  const std::string table = ForumTableHtml({a});
+  forum.SetForumTableHtml(table);
+  forum.show();
+  auto* post = forum.findChild<QPushButton*>("suiButton4");
+  post->click();
+  ASSERT_TRUE(WaitUntil([&] { return !messages.informed.empty(); }, 60000));
+  ASSERT_EQ(messages.informed.size(), 1u);
+  EXPECT_TRUE(messages.informed[0].starts_with(Gbk("没有发表到论坛：")))
+      << GbkToUtf8(messages.informed[0]);
+  EXPECT_EQ(forum.LastPostedHtml(), "");
+  EXPECT_FALSE(forum.Posting());
+  EXPECT_TRUE(post->isEnabled());
+
+  // The forum within reach: the same table goes, and only then counts as posted.
+  ASSERT_TRUE(settings.WriteSetting("Host", server.Host().toStdString(), "\\SOFTWARE\\Tolm\\BBS"));
+  messages.informed.clear();
+  post->click();
+  ASSERT_TRUE(WaitUntil([&] { return forum.LastPostedHtml() == table; }, 60000));
+  EXPECT_TRUE(messages.informed.empty());
+  bool reached = false;
+  for (const RecordedRequest& r : server.Requests()) {
+    reached = reached || (r.method == "POST" && r.target == "/7788/postq.asp");
+  }
+  EXPECT_TRUE(reached);
+  post->click();
+  EXPECT_EQ(messages.informed, std::vector<std::string>{Gbk("这个你已经发布过了,请不要重复发布")});
 }
 
 }  // namespace

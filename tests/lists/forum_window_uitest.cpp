@@ -30,12 +30,18 @@ ContactRecord Contact(const std::string& company, const std::string& phone) {
   return r;
 }
 
+PageSnapshot Page(const std::string& address) {
+  PageSnapshot page;
+  page.address = address;
+  return page;
+}
+
 class ForumWindowTest : public ::testing::Test {
  protected:
   ForumWindowTest() {
     std::filesystem::create_directories(dir / "tmp");
-    forum = std::make_unique<ForumWindow>(ForumWindowServices{&settings, &browsers, &messages,
-                                                        dir / "tmp", [this] { return keyword; }});
+    forum = std::make_unique<ForumWindow>(ForumWindowServices{
+        &settings, &browsers, &messages, dir / "tmp", [this] { return keyword; }});
   }
 
   FakeBrowser* Browser() const { return dynamic_cast<FakeBrowser*>(forum->PostBrowser()); }
@@ -101,7 +107,14 @@ TEST_F(ForumWindowTest, PostWritesThePostingPageOpensItAndRefusesTheSameTableTwi
   ASSERT_TRUE(ReadWholeFile(page, bytes));
   EXPECT_EQ(bytes, ForumPostingPage("forum.test:8080", Gbk("  它's  "), table));
   EXPECT_EQ(Browser()->Navigations(), std::vector<std::string>{page.string()});
+  // Posted once the forum's answer to the submission has loaded, not before.
+  EXPECT_EQ(forum->LastPostedHtml(), "");
+  EXPECT_TRUE(forum->Posting());
+  Browser()->LoadDocument(Page("file://" + page.string()));
+  EXPECT_EQ(forum->LastPostedHtml(), "");
+  Browser()->LoadDocument(Page("http://forum.test:8080/7788/postq.asp"));
   EXPECT_EQ(forum->LastPostedHtml(), table);
+  EXPECT_FALSE(forum->Posting());
 
   Subject()->setText("other subject");
   Post();
@@ -114,6 +127,46 @@ TEST_F(ForumWindowTest, PostWritesThePostingPageOpensItAndRefusesTheSameTableTwi
   ASSERT_TRUE(ReadWholeFile(page, bytes));
   EXPECT_NE(bytes.find("B"), std::string::npos);
   EXPECT_EQ(Browser()->Navigations().back(), page.string());
+}
+
+// A submission that did not reach the forum, or that the forum answered with
+// an error, is told and not counted: the same table may be sent again.
+TEST_F(ForumWindowTest, ASubmissionThatFailedIsToldAndMaySendAgain) {
+  const std::string table = ForumTableHtml({Contact("A", "1")});
+  forum->SetForumTableHtml(table);
+  Subject()->setText("s");
+  Post();
+  Post();  // pressed again while the first is under way
+  EXPECT_EQ(messages.informed, std::vector<std::string>{Gbk("正在发表到论坛，请等论坛答复")});
+  EXPECT_EQ(Browser()->Navigations().size(), 1u);
+  messages.informed.clear();
+  Browser()->onLoadFailed(*Browser(), PageFailure::Unreachable,
+                          Gbk("找不到服务器 (ERR_NAME_NOT_RESOLVED)"));
+  EXPECT_EQ(messages.informed,
+            std::vector<std::string>{Gbk("没有发表到论坛：找不到服务器 (ERR_NAME_NOT_RESOLVED)\n"
+                                         "请检查网络后再按“发表到论坛”。")});
+  EXPECT_EQ(forum->LastPostedHtml(), "");
+  EXPECT_FALSE(forum->Posting());
+
+  messages.informed.clear();
+  Post();
+  EXPECT_EQ(Browser()->Navigations().size(), 2u);
+  PageSnapshot answer = Page("http://bbs.sarvex.cn/7788/postq.asp");
+  answer.httpStatus = 500;
+  Browser()->LoadDocument(answer);
+  EXPECT_EQ(messages.informed,
+            std::vector<std::string>{Gbk("没有发表到论坛：服务器内部错误 (HTTP 500)\n"
+                                         "请检查网络后再按“发表到论坛”。")});
+  EXPECT_EQ(forum->LastPostedHtml(), "");
+
+  messages.informed.clear();
+  Post();
+  Browser()->LoadDocument(Page("http://bbs.sarvex.cn/7788/postq.asp"));
+  EXPECT_EQ(forum->LastPostedHtml(), table);
+  EXPECT_TRUE(messages.informed.empty());
+  // A page loaded later (the forum's start page) changes nothing.
+  Browser()->onLoadFailed(*Browser(), PageFailure::Unreachable, "x");
+  EXPECT_TRUE(messages.informed.empty());
 }
 
 TEST_F(ForumWindowTest, PostingPageThatCannotBeWrittenPostsNothing) {

@@ -114,6 +114,21 @@ TEST(EnginePageState, PagesAreToldByTheirMarks) {
       {"a page not found", 5, "http://e.test/p", "", {}, {}, EnginePageState::LoadFailed, 404},
   };
   const SearchEngineTable table = SearchEngineTable::Default();
+  // A listing's entries (parts of one shape holding numbers) without any other
+  // mark of results: the page gives rows, so it has results.
+  {
+    PageSnapshot page;
+    page.address = "http://e.test/so?q=a";
+    page.bodyText =
+        Gbk("企业名录 温州某某鞋业 电话:0577-88990011 台州某某塑料厂 电话:0576-84445555");
+    page.repeatedParts = {{0, Gbk("温州某某鞋业 电话:0577-88990011")},
+                          {0, Gbk("台州某某塑料厂 电话:0576-84445555")}};
+    EXPECT_EQ(ClassifyEnginePage(page, table.Engine(EngineId::PeopleSearch)),
+              EnginePageState::Results);
+    page.httpStatus = 404;
+    EXPECT_EQ(ClassifyEnginePage(page, table.Engine(EngineId::PeopleSearch)),
+              EnginePageState::LoadFailed);
+  }
   for (const Case& c : cases) {
     const std::optional<EngineId> id = EngineOfNumber(c.engine);
     PageSnapshot page;

@@ -12,6 +12,7 @@
 #include "browser/ui/page_scripts.h"
 #include "browser/ui/silent_page.h"
 #include "browser/ui/webengine_profile_source.h"
+#include "common/load_failure_words.h"
 #include "common/ui/qt_text.h"
 
 namespace sarvex {
@@ -24,12 +25,20 @@ constexpr quint32 kScriptWorld = QWebEngineScript::ApplicationWorld;
 
 }  // namespace
 
-QString LoadErrorText(const QWebEngineLoadingInfo& info) {
-  QString text = info.errorString();
-  if (info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain) {
-    text = QStringLiteral("HTTP %1 %2").arg(info.errorCode()).arg(text);
+QString LoadErrorText(bool httpStatus, int code, const QString& text) {
+  // For a status the engine gives the text of its own error page, markup and
+  // all: the status's number says it.
+  if (httpStatus) {
+    return QString::fromUtf8(HttpStatusWords(code)) + QStringLiteral(" (HTTP %1)").arg(code);
   }
-  return text.isEmpty() ? QStringLiteral("错误 %1").arg(info.errorCode()) : text;
+  const QString engineCode = text.isEmpty() ? QString::number(code) : text;
+  return QString::fromUtf8(NetErrorWords(code)) + QStringLiteral(" (") + engineCode +
+         QLatin1Char(')');
+}
+
+QString LoadErrorText(const QWebEngineLoadingInfo& info) {
+  return LoadErrorText(info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain,
+                       info.errorCode(), info.errorString());
 }
 
 QUrl NavigationUrl(const QString& address) {

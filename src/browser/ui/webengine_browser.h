@@ -70,7 +70,12 @@ class WebEngineBrowser : public QWidget, public Browser {
 // file, an address without a scheme as a web address, anything else as given.
 QUrl NavigationUrl(const QString& address);
 
-// Why a load failed, as the engine tells it (an HTTP status with its number).
+// Why a load failed, in Chinese words for the common failures, with the
+// engine's own code in parentheses: "找不到服务器 (net::ERR_NAME_NOT_RESOLVED)",
+// "网页不存在 (HTTP 404)".
 QString LoadErrorText(const QWebEngineLoadingInfo& info);
+// The same from the failure's parts: `httpStatus` says `code` is an HTTP status,
+// else it is the engine's network error number and `text` its name.
+QString LoadErrorText(bool httpStatus, int code, const QString& text);
 
 }  // namespace sarvex

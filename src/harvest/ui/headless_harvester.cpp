@@ -65,7 +65,9 @@ class HeadlessHarvester::State {
   AppendingFile jsonl{"\n"};    // open with --jsonl FILE
   AppendingFile lines{"\r\n"};  // --output's file, opened with the first line
   bool outputFailed = false;
+  bool wrongUsage = false;  // the block selectors are none the engine can read
   int loaded = 0;
+  int failed = 0;  // pages that gave nothing to harvest
 };
 
 // Where the pipeline delivers: lines to the output file, standard output or
@@ -132,32 +134,43 @@ std::optional<std::string> HeadlessHarvester::AddressOf(const std::string& input
 
 bool HeadlessHarvester::Load(const std::string& input, int timeoutMs, const PageHandler& harvest) {
   const std::optional<std::string> address = AddressOf(input);
-  if (!address) return false;
+  if (!address) {
+    ++state_->failed;
+    return false;
+  }
 
   QEventLoop loop;
   QTimer timeout;
   timeout.setSingleShot(true);
   QObject::connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
   bool completed = false;
+  bool harvestFailed = false;
   std::string problem;
+  const auto answered = [&] { return completed || !problem.empty() || state_->wrongUsage; };
   // The page is harvested while the browser holds it: no copy of a big page.
   browser_->onDocumentComplete = [&](Browser&, const PageSnapshot& page) {
-    if (completed || !problem.empty()) return;
-    completed = true;
+    if (answered()) return;
     loop.quit();
-    if (page.resultBlockSelectorsInvalid && !warnedSelectors_) {
-      err_ << Prefix() << "the block selectors are no CSS selectors the engine can read: "
-           << GbkToUtf8(browser_->ResultBlockSelectors()) << '\n';
-      warnedSelectors_ = true;
+    if (page.resultBlockSelectorsInvalid) {
+      // A command line fault, not the page's: no page can be harvested with it.
+      state_->wrongUsage = true;
+      return;
     }
+    // The server's own error page is no page of results, as in the window.
+    if (page.httpStatus >= 400) {
+      problem = "the server answered with an error page, HTTP " + std::to_string(page.httpStatus);
+      return;
+    }
+    completed = true;
     try {
       harvest(page);
     } catch (const std::exception& error) {
       err_ << Prefix() << "cannot harvest " << input << ": " << error.what() << '\n';
+      harvestFailed = true;
     }
   };
   browser_->onLoadFailed = [&](Browser&, PageFailure failure, std::string_view reason) {
-    if (completed || !problem.empty()) return;
+    if (answered()) return;
     switch (failure) {
       case PageFailure::Unreachable:
         problem = "the page could not be reached: " + GbkToUtf8(reason);
@@ -175,14 +188,20 @@ bool HeadlessHarvester::Load(const std::string& input, int timeoutMs, const Page
   browser_->onLoadStarted = [&](Browser&) { ++starts; };
   browser_->Navigate(*address);
   timeout.start(timeoutMs);
-  if (!completed && problem.empty()) loop.exec();
+  if (!answered()) loop.exec();
   browser_->onDocumentComplete = nullptr;
   browser_->onLoadFailed = nullptr;
   browser_->onLoadStarted = nullptr;
   if (completed) {
-    ++state_->loaded;
+    ++(harvestFailed ? state_->failed : state_->loaded);
     return true;
   }
+  if (state_->wrongUsage) {
+    err_ << Prefix() << "the block selectors are no CSS selectors the engine can read: "
+         << GbkToUtf8(browser_->ResultBlockSelectors()) << "\nTry sarvex-harvest --help.\n";
+    return false;
+  }
+  ++state_->failed;
   if (problem.empty()) {
     problem = starts >= kStartsOfAReloadingPage
                   ? "the page kept reloading itself"
@@ -253,7 +272,8 @@ void HeadlessHarvester::Crawl() {
   const qint64 budgetMs = static_cast<qint64>(command_.maxSeconds) * 1000;
   std::optional<std::string> next = command_.inputs.front();
   // Every page tried counts, loaded or not: dead links cannot keep a crawl going.
-  for (int tried = 0; next && tried < command_.maxPages && !state_->outputFailed; ++tried) {
+  for (int tried = 0;
+       next && tried < command_.maxPages && !state_->outputFailed && !state_->wrongUsage; ++tried) {
     qint64 timeoutMs = static_cast<qint64>(command_.timeoutSeconds) * 1000;
     if (budgetMs > 0) {
       const qint64 left = budgetMs - clock.elapsed();
@@ -277,18 +297,18 @@ void HeadlessHarvester::Crawl() {
 }
 
 int HeadlessHarvester::Run() {
-  if (!OutputsWritable()) return 1;
+  if (!OutputsWritable()) return kHarvestOutputFailed;
   try {
     outlet_ = std::make_unique<Outlet>(*this);
     state_ = std::make_unique<State>(*outlet_);
   } catch (const std::exception& error) {
     err_ << Prefix() << "cannot make a folder for the page files: " << error.what() << '\n';
-    return 1;
+    return kHarvestOutputFailed;
   }
   if (!command_.jsonlFile.empty() && command_.jsonlFile != "-") {
     if (const FileResult opened = state_->jsonl.Open(command_.jsonlFile); !opened) {
       err_ << Prefix() << opened.error << '\n';
-      return kOutputFailedExit;
+      return kHarvestOutputFailed;
     }
   }
   host_ = std::make_unique<QWidget>();
@@ -307,7 +327,7 @@ int HeadlessHarvester::Run() {
     Crawl();
   } else {
     for (const std::string& input : command_.inputs) {
-      if (state_->outputFailed) break;
+      if (state_->outputFailed || state_->wrongUsage) break;
       const bool loaded =
           Load(input, command_.timeoutSeconds * 1000, [&](const PageSnapshot& page) {
             state_->pipeline.HarvestResultPage(page, origin_, command_.options);
@@ -315,16 +335,22 @@ int HeadlessHarvester::Run() {
       if (loaded) RunJobs();
     }
   }
+  if (state_->wrongUsage) return kHarvestWrongUsage;
   if (!state_->outputFailed) WriteContacts();
   for (AppendingFile* file : {&state_->jsonl, &state_->lines}) {
     if (const FileResult closed = file->Close(); !closed) OutputFailed(closed.error);
   }
-  if (state_->outputFailed) return kOutputFailedExit;
+  if (state_->outputFailed) return kHarvestOutputFailed;
   if (state_->loaded == 0) {
     err_ << Prefix() << "no page could be loaded\n";
-    return 1;
+    return kHarvestPageFailed;
   }
-  return 0;
+  if (state_->failed > 0) {
+    err_ << Prefix() << state_->failed << (state_->failed == 1 ? " page" : " pages") << " of "
+         << state_->loaded + state_->failed << " failed\n";
+    return kHarvestPageFailed;
+  }
+  return kHarvestEveryPage;
 }
 
 }  // namespace sarvex

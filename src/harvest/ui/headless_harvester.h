@@ -31,11 +31,9 @@ class HeadlessHarvester : public QObject {
   HeadlessHarvester(HarvestCommand command, BrowserFactory& browsers, int out, std::ostream& err);
   ~HeadlessHarvester() override;
 
-  // Loads and harvests everything; 0 when at least one page was loaded, 1 when
-  // none could be, kOutputFailedExit when an output could not be written.
+  // Loads and harvests everything; the exit status (HarvestExit): every page
+  // harvested, wrong usage, some page failed, or an output not written.
   int Run();
-
-  static constexpr int kOutputFailedExit = 3;
 
  private:
   class Outlet;
@@ -65,7 +63,6 @@ class HeadlessHarvester : public QObject {
   BrowserFactory& browsers_;
   const int out_;
   std::ostream& err_;
-  bool warnedSelectors_ = false;
   class State;
   std::unique_ptr<Outlet> outlet_;  // before state_: its pipeline delivers there
   std::unique_ptr<State> state_;

@@ -8,9 +8,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "common/browser.h"
 #include "common/codepage.h"
 #include "common/error_guard.h"
 #include "common/line_file.h"
+#include "common/load_failure_words.h"
 #include "common/settings_store.h"
 #include "common/ui/browser_factory.h"
 #include "common/ui/message_service.h"
@@ -57,6 +59,12 @@ ForumWindow::ForumWindow(ForumWindowServices services, QWidget* parent)
   browser_ = services_.browsers->Embed(page, "CppWebBrowser1").browser;
   // The posting page is a local file that posts to the forum.
   browser_->SetLocalPagesReachWeb(true);
+  browser_->onDocumentComplete = [this](Browser&, const PageSnapshot& page) {
+    SubmissionLoaded(page.address, page.httpStatus);
+  };
+  browser_->onLoadFailed = [this](Browser&, PageFailure, std::string_view reason) {
+    SubmissionFailed(std::string(reason));
+  };
 
   connect(post, &QPushButton::clicked, this, &ForumWindow::PostToForum);
 }
@@ -103,10 +111,38 @@ void ForumWindow::PostToForum() {
       browser_->Navigate(ForumStartAddress(host));
       return;
     }
+    if (sending_ && *sending_ == forumTableHtml_) {
+      services_.messages->Inform(Gbk("正在发表到论坛，请等论坛答复"));
+      return;
+    }
     const std::filesystem::path page = PostingPagePath();
     ThrowIfFailed(WriteFileAtomic(page, ForumPostingPage(host, subject, forumTableHtml_)));
+    // Posted once the forum's answer has loaded, not before.
+    sending_ = forumTableHtml_;
     browser_->Navigate(PathText(page));
-    lastPostedHtml_ = forumTableHtml_;
+  });
+}
+
+void ForumWindow::SubmissionLoaded(const std::string& address, int httpStatus) {
+  Guarded("SubmissionLoaded", [&] {
+    // The posting page itself (a local file) only starts the submission.
+    if (!sending_ || LowerAscii(address).starts_with("file:")) return;
+    if (httpStatus >= 400) {
+      SubmissionFailed(Utf8ToGbk(HttpStatusWords(httpStatus)) + " (HTTP " +
+                       std::to_string(httpStatus) + ")");
+      return;
+    }
+    lastPostedHtml_ = std::move(*sending_);
+    sending_.reset();
+  });
+}
+
+void ForumWindow::SubmissionFailed(const std::string& reason) {
+  Guarded("SubmissionFailed", [&] {
+    if (!sending_) return;
+    sending_.reset();
+    services_.messages->Inform(Gbk("没有发表到论坛：") + reason +
+                               Gbk("\n请检查网络后再按“发表到论坛”。"));
   });
 }
 

@@ -3,11 +3,13 @@
 // list's HTML table and opens the forum window, where the user gives the
 // post a subject and sends it. The window writes a small page whose script posts
 // the table to the forum, and opens it in its own browser, which then shows the
-// forum's answer.
+// forum's answer. The table counts as posted once that answer has loaded; a
+// submission that did not reach the forum is told, and may be sent again.
 
 #include <QDialog>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
 class QLineEdit;
@@ -37,8 +39,12 @@ class ForumWindow : public QDialog {
   // The table to post, rebuilt by every press of "发布到论坛"; GBK.
   void SetForumTableHtml(std::string html) { forumTableHtml_ = std::move(html); }
   const std::string& ForumTableHtml() const { return forumTableHtml_; }
-  // The table as it was when last posted in this run; empty before.
+  // The table as it was when last posted in this run (the forum's answer to its
+  // submission loaded); empty before.
   const std::string& LastPostedHtml() const { return lastPostedHtml_; }
+  // Whether a submission is under way: the posting page opened, the forum's
+  // answer not yet loaded.
+  bool Posting() const { return sending_.has_value(); }
 
   // The forum's host: the stored one, else ours.
   std::string ForumHost() const;
@@ -56,9 +62,14 @@ class ForumWindow : public QDialog {
   void mousePressEvent(QMouseEvent* event) override;
 
  private:
+  // The browser's answers while a submission is under way.
+  void SubmissionLoaded(const std::string& address, int httpStatus);
+  void SubmissionFailed(const std::string& reason);
+
   ForumWindowServices services_;
   std::string forumTableHtml_;
   std::string lastPostedHtml_;
+  std::optional<std::string> sending_;  // the table of the submission under way
   // The controls and the objectName each carries (the window is "FBBS", its
   // button "发表到论坛" "suiButton4").
   QLineEdit* subject_;          // "suiEdit1"

@@ -7,6 +7,7 @@
 
 #include "common/codepage.h"
 #include "common/error_guard.h"
+#include "common/load_failure_words.h"
 #include "common/settings_store.h"
 #include "common/ui/browser_factory.h"
 #include "common/ui/page_control.h"
@@ -174,7 +175,8 @@ void EnginePages::OnPageCompleted(Browser& browser, const PageSnapshot& page) {
     const EnginePageState state = ClassifyEnginePage(page, EngineOf(browser));
     if (state == EnginePageState::LoadFailed) {
       services_.status.ShowBrowserStatus(
-          browser, Gbk("无法打开网页：HTTP ") + std::to_string(page.httpStatus));
+          browser, Gbk("无法打开网页：") + Utf8ToGbk(HttpStatusWords(page.httpStatus)) + " (HTTP " +
+                       std::to_string(page.httpStatus) + ")");
     }
     // After the status: a closed engine's page says so last.
     SetState(browser.Number(), state);
