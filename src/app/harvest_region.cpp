@@ -131,7 +131,8 @@ void HarvestRegion::EmitHarvestLine(std::string line) {
 }
 
 PageOrigin HarvestRegion::OriginOf(const Browser& sender) const {
-  if (sender.Role() != BrowserRole::EnginePage) return {HarvestSourceKind::TestAddress};
+  if (sender.Role() != BrowserRole::EnginePage)
+    return {HarvestSourceKind::TestAddress, nullptr, {}};
   return {HarvestSourceKind::Engine, host_.engines.EngineAt(sender.Number()),
           host_.engineKeyword(sender.Number())};
 }

@@ -120,7 +120,13 @@ std::string ContactJournalStore::OpenFile() {
 }
 
 std::string ContactJournalStore::Open() {
+  // A rollback journal before anything else reads the file: no shared-memory
+  // file whose loss could end the program (see UseRollbackJournal).
+  const auto rollback = [&] {
+    return UseRollbackJournal([&](const char* sql) { return ExecSql(db_, sql); });
+  };
   if (std::string reason = OpenFile(); !reason.empty()) return reason;
+  bool inRollbackMode = rollback();
   // A damaged file would take this run's rows into its damage, and later runs'.
   if (JournalDamaged(db_)) {
     sqlite3_close_v2(db_);
@@ -129,12 +135,10 @@ std::string ContactJournalStore::Open() {
       return reason;
     }
     if (std::string reason = OpenFile(); !reason.empty()) return reason;
+    inRollbackMode = rollback();
   }
   // FULL: a committed batch outlasts a power cut, not only a crash.
-  // A rollback journal: no shared-memory file whose loss could end the program
-  // (see UseRollbackJournal).
-  if (!UseRollbackJournal([&](const char* sql) { return ExecSql(db_, sql); }) ||
-      !ExecSql(db_, "PRAGMA synchronous=FULL") || !ExecSql(db_, kSchema)) {
+  if (!inRollbackMode || !ExecSql(db_, "PRAGMA synchronous=FULL") || !ExecSql(db_, kSchema)) {
     return sqlite3_errmsg(db_);
   }
   const std::string locks = file_.string() + "-runs";

@@ -66,7 +66,7 @@ TEST_F(HarvestPipelineTest, AnEnginePageIsCutByItsRowAndNamesItsSearch) {
 
 TEST_F(HarvestPipelineTest, PagesOfNoEngineAndCrawledPagesSayWhereTheyCameFrom) {
   const PageSnapshot page = PageOf(test::LoadFixture("harvest_marker_snapshot.txt"));
-  pipeline.HarvestResultPage(page, {HarvestSourceKind::TestAddress}, options);
+  pipeline.HarvestResultPage(page, {HarvestSourceKind::TestAddress, nullptr, {}}, options);
   ASSERT_EQ(outlet.contacts.size(), 2u);
   EXPECT_EQ(outlet.sources.back().kind, HarvestSourceKind::TestAddress);
   EXPECT_EQ(outlet.sources.back().engineNumber, 0);

@@ -107,7 +107,7 @@ class HeadlessHarvester::Outlet : public HarvestOutlet {
 HeadlessHarvester::HeadlessHarvester(HarvestCommand command, BrowserFactory& browsers, int out,
                                      std::ostream& err)
     : command_(std::move(command)), browsers_(browsers), out_(out), err_(err) {
-  if (command_.engine) origin_ = {HarvestSourceKind::Engine, engines_.Engine(*command_.engine)};
+  if (command_.engine) origin_ = {HarvestSourceKind::Engine, engines_.Engine(*command_.engine), {}};
 }
 
 HeadlessHarvester::~HeadlessHarvester() = default;
