@@ -10,6 +10,7 @@
 #include "browser/ui/webengine_browser_factory.h"
 #include "common/event_pump.h"
 #include "common/private_temp_folder.h"
+#include "common/version.h"
 #include "harvest/harvest_cli.h"
 #include "harvest/ui/headless_harvester.h"
 
@@ -22,6 +23,10 @@ int main(int argc, char** argv) {
   }
   if (parsed.command->help) {
     std::cout << sarvex::HarvestCommandHelp();
+    return 0;
+  }
+  if (parsed.command->version) {
+    std::cout << "sarvex-harvest " << sarvex::kVersion << '\n';
     return 0;
   }
   // No window: the browser engine renders off screen. Run by root, its sandbox

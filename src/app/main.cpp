@@ -5,6 +5,7 @@
 #include <QSystemTrayIcon>
 #include <exception>
 #include <iostream>
+#include <string_view>
 
 #include "app/chinese_locale.h"
 #include "app/guarded_application.h"
@@ -14,6 +15,7 @@
 #include "common/app_paths.h"
 #include "common/event_pump.h"
 #include "common/private_temp_folder.h"
+#include "common/version.h"
 #include "desktop/ui/desktop_integration.h"
 
 namespace {
@@ -25,6 +27,11 @@ std::filesystem::path StandardFolder(QStandardPaths::StandardLocation location) 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Answered before any window or browser exists, so it works without a display.
+  if (argc == 2 && std::string_view(argv[1]) == "--version") {
+    std::cout << "sarvex " << sarvex::kVersion << '\n';
+    return 0;
+  }
   QCoreApplication::setApplicationName("Sarvex");
   QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   sarvex::GuardedApplication app(argc, argv);

@@ -49,6 +49,7 @@ HarvestCommandResult ParseHarvestCommand(const std::vector<std::string>& args) {
       {"--verbose", [&] { c.verbose = true; }},
       {"--help", [&] { c.help = true; }},
       {"-h", [&] { c.help = true; }},
+      {"--version", [&] { c.version = true; }},
   };
 
   // Flags with a value; each returns an error text, empty when the value is good.
@@ -206,7 +207,7 @@ HarvestCommandResult ParseHarvestCommand(const std::vector<std::string>& args) {
     if (std::string error = v->second(value); !error.empty()) return {std::nullopt, error};
   }
 
-  if (c.help) return {c, {}};
+  if (c.help || c.version) return {c, {}};
   if (c.inputs.empty()) return {std::nullopt, "no address or file given"};
   if (c.csvFile == "-" && c.jsonlFile == "-") {
     return {std::nullopt, "--csv - and --jsonl - cannot both use standard output"};
@@ -287,6 +288,7 @@ Output:
   --timeout SECONDS        wait this long for each page (default 30)
   --verbose                let the browser engine's own messages through
   --help                   this text
+  --version                the program's version
 
 Words are given in UTF-8 and matched as GBK. Addresses start with http:// or
 https://; anything else is a local file. The exit status is 0 when at least one

@@ -32,6 +32,7 @@ struct HarvestCommand {
   std::optional<std::string> blockSelectors;
   bool verbose = false;  // the browser engine's own messages on standard error
   bool help = false;
+  bool version = false;
 };
 
 struct HarvestCommandResult {
