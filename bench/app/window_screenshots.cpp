@@ -75,7 +75,8 @@ bool Save(QWidget& window, const QString& folder, const char* name) {
   return true;
 }
 
-// The contact list with the tooltip that names the source of its first row.
+// The contact list with the tooltip that names the source of its last row, so
+// that the tooltip covers no row.
 bool ShowContactSource(sarvex::MainWindow& window) {
   auto* view = Find<QTableView>(window, "LVUsers");
   if (!view || view->model()->rowCount() == 0) {
@@ -83,20 +84,22 @@ bool ShowContactSource(sarvex::MainWindow& window) {
     return false;
   }
   ShowPageOf(view);
-  const QModelIndex cell = view->model()->index(0, 0);
+  const QModelIndex cell = view->model()->index(view->model()->rowCount() - 1, 0);
   const QRect rect = view->visualRect(cell);
   const QPoint point = view->viewport()->mapToGlobal(rect.center());
   QToolTip::showText(point, cell.data(Qt::ToolTipRole).toString(), view->viewport());
   return sarvex::test::WaitUntil([] { return QToolTip::isVisible(); }, kPaintMs);
 }
 
-// Crawls the fixture site from its index page until three pages are done.
+// Crawls the fixture site from its index page until three pages are done, then
+// stops and shows the list of the pages done.
 bool Crawl(sarvex::MainWindow& window, sarvex::test::FixtureServer& server) {
   auto* start = Find<QLineEdit>(window, "eUrl");
   auto* include = Find<QLineEdit>(window, "k1");
   auto* find = Find<QPushButton>(window, "suiButton6");
   auto* visited = Find<QPlainTextEdit>(window, "mOver");
-  if (!start || !include || !find || !visited) return false;
+  auto* stop = Find<QCheckBox>(window, "cbStop");
+  if (!start || !include || !find || !visited || !stop) return false;
   ShowPageOf(start);
   start->setText(QString::fromStdString(server.Address("/site?fixture=crawl_index")));
   include->setText("fixture=crawl");  // the fixture site's own links only
@@ -105,6 +108,8 @@ bool Crawl(sarvex::MainWindow& window, sarvex::test::FixtureServer& server) {
     std::fprintf(stderr, "window_screenshots: the crawl did not get through three pages\n");
     return false;
   }
+  stop->click();
+  ShowPageOf(visited);
   return true;
 }
 
@@ -138,9 +143,10 @@ int main(int argc, char** argv) {
 
   if (!ShowContactSource(window) || !Save(window, folder, "contacts.png")) return 1;
   QToolTip::hideText();
+  sarvex::test::WaitUntil([] { return !QToolTip::isVisible(); }, kPaintMs);
 
   if (!Crawl(window, session.Server())) return 1;
-  QWidget* crawlPage = window.UpperPages()->currentWidget();
-  sarvex::test::WaitUntil([crawlPage] { return Painted(crawlPage); }, kPaintMs);
+  // The page under way finishes loading and is drawn.
+  sarvex::test::WaitUntil([] { return false; }, 2000);
   return Save(window, folder, "crawl.png") ? 0 : 1;
 }
