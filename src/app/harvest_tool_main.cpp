@@ -11,6 +11,7 @@
 #include "browser/ui/webengine_browser_factory.h"
 #include "common/event_pump.h"
 #include "common/private_temp_folder.h"
+#include "common/version.h"
 #include "common/write_all.h"
 #include "harvest/harvest_cli.h"
 #include "harvest/ui/headless_harvester.h"
@@ -35,6 +36,10 @@ int main(int argc, char** argv) {
   if (parsed.command->listEngines) {
     std::cout << sarvex::HarvestEngineList();
     return sarvex::kHarvestEveryPage;
+  }
+  if (parsed.command->version) {
+    std::cout << "sarvex-harvest " << sarvex::kVersion << '\n';
+    return 0;
   }
   // No window: the browser engine renders off screen. Run by root, its sandbox
   // cannot start.

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <exception>
 #include <iostream>
+#include <string_view>
 
 #include "app/chinese_locale.h"
 #include "app/guarded_application.h"
@@ -17,6 +18,7 @@
 #include "common/app_paths.h"
 #include "common/event_pump.h"
 #include "common/private_temp_folder.h"
+#include "common/version.h"
 #include "desktop/ui/desktop_integration.h"
 
 namespace {
@@ -28,6 +30,11 @@ std::filesystem::path StandardFolder(QStandardPaths::StandardLocation location) 
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Answered before any window or browser exists, so it works without a display.
+  if (argc == 2 && std::string_view(argv[1]) == "--version") {
+    std::cout << "sarvex " << sarvex::kVersion << '\n';
+    return 0;
+  }
   // The browser engine's report on its own set-up (two dozen lines at every
   // start) is for --verbose only.
   const bool verbose = std::any_of(

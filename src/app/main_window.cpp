@@ -21,6 +21,7 @@
 #include "common/ui/message_service.h"
 #include "common/ui/qt_text.h"
 #include "common/ui/status_panel_bar.h"
+#include "common/version.h"
 #include "desktop/icon_file.h"
 #include "desktop/toolbar_button.h"
 #include "keywords/ui/keyword_automation.h"
@@ -98,7 +99,7 @@ MainWindow::~MainWindow() = default;
 void MainWindow::BuildWindow() {
   setObjectName("FMain");
   setWindowTitle(QString::fromUtf8("Sarvex  ") + QString::fromUtf8(kMakerAddressAndName) + " " +
-                 QString::fromUtf8(kHint));
+                 QString::fromUtf8(kVersion) + " " + QString::fromUtf8(kHint));
   setWindowIcon(QIcon(kIconResource));
   setMinimumSize(kMinimumWidth, kMinimumHeight);
 

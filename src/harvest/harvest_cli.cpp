@@ -52,6 +52,7 @@ HarvestCommandResult ParseHarvestCommand(const std::vector<std::string>& args) {
       {"--help", [&] { c.help = true; }},
       {"--engines", [&] { c.listEngines = true; }},
       {"-h", [&] { c.help = true; }},
+      {"--version", [&] { c.version = true; }},
   };
 
   // Flags with a value; each returns an error text, empty when the value is good.
@@ -221,7 +222,7 @@ HarvestCommandResult ParseHarvestCommand(const std::vector<std::string>& args) {
     if (std::string error = v->second(value); !error.empty()) return {std::nullopt, error};
   }
 
-  if (c.help || c.listEngines) return {c, {}};
+  if (c.help || c.listEngines || c.version) return {c, {}};
   if (c.inputs.empty()) return {std::nullopt, "no address or file given"};
   if (c.csvFile == "-" && c.jsonlFile == "-") {
     return {std::nullopt, "--csv - and --jsonl - cannot both use standard output"};
@@ -250,8 +251,8 @@ HarvestCommandResult ParseHarvestCommand(const std::vector<std::string>& args) {
 
 std::string HarvestCommandUsageProblem(const HarvestCommand& command) {
   const HarvestOptions& o = command.options;
-  if (command.help || command.listEngines || o.links || o.delimited || o.doubleByte ||
-      o.singleByte || o.mail || o.digits || o.contacts) {
+  if (command.help || command.listEngines || command.version || o.links || o.delimited ||
+      o.doubleByte || o.singleByte || o.mail || o.digits || o.contacts) {
     return {};
   }
   return "nothing to harvest: give at least one of --links, --delimited, --double-byte, "
@@ -324,6 +325,7 @@ Output:
   --timeout SECONDS        wait this long for each page (default 30)
   --verbose                let the browser engine's own messages through
   --help                   this text
+  --version                the program's version
 
 Words are given in UTF-8 and matched as GBK. Addresses start with http:// or
 https://; anything else is a local file. At least one switch of "What is

@@ -36,6 +36,7 @@ struct HarvestCommand {
   bool verbose = false;  // the browser engine's own messages on standard error
   bool help = false;
   bool listEngines = false;  // --engines
+  bool version = false;      // --version
 };
 
 struct HarvestCommandResult {

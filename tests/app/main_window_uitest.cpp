@@ -18,6 +18,7 @@
 #include "common/settings_store.h"
 #include "common/ui/qt_text.h"
 #include "common/ui/status_panel_bar.h"
+#include "common/version.h"
 #include "desktop/icon_file.h"
 #include "desktop/toolbar_button.h"
 #include "search/ui/top_panel.h"
@@ -44,8 +45,8 @@ QString Caption(QTabWidget* pages, const char* pageName) {
 TEST(MainWindowTest, HasTheNamedControlsWithTheirCaptions) {
   MainWindowHarness h;
   MainWindow& w = h.Open();
-  EXPECT_EQ(w.windowTitle(), QString::fromUtf8("Sarvex  https://sarvex.app Sarvex "
-                                               "如果要提取信息 先要把设置里面的提取项打开"));
+  EXPECT_EQ(w.windowTitle(), QString::fromUtf8("Sarvex  https://sarvex.app Sarvex ") + kVersion +
+                                 QString::fromUtf8(" 如果要提取信息 先要把设置里面的提取项打开"));
   EXPECT_EQ(w.size(), QSize(804, 566));
   EXPECT_FALSE(w.windowIcon().isNull());
   const std::vector<std::pair<const char*, const char*>> buttons{

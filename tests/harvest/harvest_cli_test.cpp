@@ -135,6 +135,8 @@ TEST(HarvestCommand, BadCommandLinesAreRefusedWithAReason) {
     EXPECT_NE(Error(args).find(reason), std::string::npos) << Error(args);
   }
   EXPECT_TRUE(ParseHarvestCommand({"--help"}).command->help);
+  EXPECT_TRUE(ParseHarvestCommand({"--version"}).command->version);
+  EXPECT_NE(HarvestCommandHelp().find("--version"), std::string::npos);
   EXPECT_NE(HarvestCommandHelp().find("--max-pages"), std::string::npos);
 }
 
