@@ -306,12 +306,7 @@ void MainWindow::LoadKeywordFiles() {
 }
 
 void MainWindow::RunShowStep() {
-  Guarded("show step: banner", [&] {
-    banner_->SetSilent(true);
-    const std::filesystem::path page = setup_.paths.tempFolder / "banner.html";
-    ThrowIfFailed(WriteFileAtomic(page, ResourceBytes(kBannerResource)));
-    banner_->Navigate(Utf8ToGbk(page.string()));
-  });
+  banner_->SetSilent(true);
   Guarded("show step: deep search", [&] { deepSearch_.browser->SetSilent(true); });
   switches_->RestoreEngineSwitches();
   for (int n = 1; n <= SearchEngineTable::kEngineCount; ++n) {
@@ -342,6 +337,21 @@ void MainWindow::showEvent(QShowEvent* event) {
   if (shown_) return;
   shown_ = true;
   RunShowStep();
+}
+
+// The banner's page starts the browser engine, which takes longer than the
+// whole window: it loads once the window has been painted.
+void MainWindow::paintEvent(QPaintEvent* event) {
+  QMainWindow::paintEvent(event);
+  if (bannerStarted_) return;
+  bannerStarted_ = true;
+  QTimer::singleShot(0, this, [this] { Guarded("show step: banner", [&] { LoadBanner(); }); });
+}
+
+void MainWindow::LoadBanner() {
+  const std::filesystem::path page = setup_.paths.tempFolder / "banner.html";
+  ThrowIfFailed(WriteFileAtomic(page, ResourceBytes(kBannerResource)));
+  banner_->Navigate(Utf8ToGbk(page.string()));
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -115,9 +115,11 @@ class MainWindow : public QMainWindow {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  void LoadBanner();
   void BuildWindow();
   QWidget* BuildSettingsPage();
   // The regions of other subsystems, each given what it needs of the window.
@@ -180,6 +182,7 @@ class MainWindow : public QMainWindow {
   std::vector<std::function<void()>> showSteps_;
   std::vector<std::function<void()>> closeSteps_;
   bool shown_ = false;
+  bool bannerStarted_ = false;  // after the first paint
 };
 
 }  // namespace sarvex

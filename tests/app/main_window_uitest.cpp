@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QStatusBar>
 #include <QTabBar>
+#include <QTest>
 #include <QTimer>
 
 #include "common/codepage.h"
@@ -224,6 +225,8 @@ TEST(MainWindowTest, TimersAndBrowsersAsTheWindowStarts) {
   ASSERT_NE(banner, nullptr);
   EXPECT_EQ(banner->objectName(), "CppWebBrowser4");
   EXPECT_TRUE(banner->Silent());
+  // Its page loads once the window has been painted.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !banner->Navigations().empty(); }));
   ASSERT_EQ(banner->Navigations().size(), 1u);
   const fs::path page = banner->Navigations()[0];
   EXPECT_EQ(page.parent_path(), h.Paths().tempFolder);
