@@ -100,6 +100,29 @@ TEST(ContactsToCsv, ControlCharactersBecomeSpaces) {
   }
 }
 
+// Half a character of invalid GBK is dropped wherever it stands: a reader that
+// pairs a lead byte with the next byte would otherwise swallow the quote, comma
+// or line break after it. Whole characters stay, whatever their second byte.
+TEST(ContactsToCsv, LeadBytesWithoutTheirHalfAreDropped) {
+  struct Case {
+    std::string field;
+    std::string cell;
+  };
+  const std::vector<Case> cases = {
+      {"a\xA3\"b", "\"a\"\"b\""},
+      {"\xA3,\"", "\"\"\"\""},  // the deleted comma leaves the lead byte before the quote
+      {"\xB9\r\n", "\"\r\n\""},
+      {"\x81\x7F", "\"\x7F\""},
+      {"\x81\x40\xFE\xFE", "\"\x81\x40\xFE\xFE\""},
+      {"\xA3\xA3\"", "\"\xA3\xA3\"\"\""},
+  };
+  for (const Case& c : cases) {
+    const std::string csv = ContactsToCsv({"h"}, {Row({"", "", c.field})});
+    EXPECT_EQ(csv, "h\r\n\"\",\"\"," + c.cell + ",\"\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n")
+        << c.field;
+  }
+}
+
 // The source column comes last, keeps an address's commas and is escaped like
 // any other cell; without sources the file is as before.
 TEST(ContactsToCsv, SourceColumnLastWithAddressesWhole) {
