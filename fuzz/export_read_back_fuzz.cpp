@@ -7,6 +7,7 @@
 // make a row, the next one its source.
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -219,24 +220,24 @@ void CheckJson(const ContactRecord& row, const std::string& line,
   FUZZ_EXPECT(lineMembers.at(1) == "text=" + sarvex::GbkToUtf8(line));
 }
 
+// Every "&" of the escaped text starts one of the references EscapeHtml writes.
 std::string UnescapeHtml(std::string_view html) {
-  static constexpr std::pair<std::string_view, char> kReferences[] = {
+  static const std::map<std::string_view, char> kReferences = {
       {"&amp;", '&'},  {"&lt;", '<'},   {"&gt;", '>'},  {"&quot;", '"'},
       {"&#39;", '\''}, {"&#13;", '\r'}, {"&#10;", '\n'}};
   std::string text;
-  for (std::size_t i = 0; i < html.size();) {
-    bool replaced = false;
-    for (const auto& [reference, c] : kReferences) {
-      if (html.substr(i, reference.size()) == reference) {
-        text += c;
-        i += reference.size();
-        replaced = true;
-        break;
-      }
-    }
-    if (!replaced) text += html[i++];
+  std::size_t from = 0;
+  for (std::size_t amp = html.find('&'); amp != std::string_view::npos;
+       amp = html.find('&', from)) {
+    text += html.substr(from, amp - from);
+    const std::size_t end = html.find(';', amp);
+    FUZZ_EXPECT(end != std::string_view::npos);
+    const auto reference = kReferences.find(html.substr(amp, end + 1 - amp));
+    FUZZ_EXPECT(reference != kReferences.end());
+    text += reference->second;
+    from = end + 1;
   }
-  return text;
+  return text + std::string(html.substr(from));
 }
 
 void CheckHtml(std::string_view text) {

@@ -19,11 +19,12 @@
 
 namespace {
 
+// The value of a hexadecimal digit of either case, or -1.
 int HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
+  static constexpr std::string_view kDigits = "0123456789abcdef";
+  const char lower = (c >= 'A' && c <= 'F') ? static_cast<char>(c + ('a' - 'A')) : c;
+  const std::size_t at = kDigits.find(lower);
+  return at == std::string_view::npos ? -1 : static_cast<int>(at);
 }
 
 // "%XX" to its byte; with `plusIsSpace`, "+" to " " (the query encoder's form).
