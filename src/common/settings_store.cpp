@@ -56,6 +56,16 @@ bool ExecPatiently(sqlite3* db, const char* sql, std::chrono::steady_clock::time
   }
 }
 
+// Empty text when SQLite's quick check finds the file sound, else what it found.
+std::string Damage(sqlite3* db, std::chrono::steady_clock::time_point deadline) {
+  SqliteStatement check(db, "PRAGMA quick_check(1)");
+  if (!check) return sqlite3_errmsg(db);
+  const int rc = StepPatiently(check.get(), deadline);
+  if (rc != SQLITE_ROW) return sqlite3_errstr(rc);
+  const std::string found = check.Bytes(0);
+  return found == "ok" ? std::string() : "damaged: " + found;
+}
+
 }  // namespace
 
 std::string NormalSettingKey(std::string_view gbk) {
@@ -95,6 +105,12 @@ std::string SettingsStore::Open() const {
     return reason;
   }
   sqlite3_busy_handler(db, WaitForLock, &lockDeadline_);
+  // A damaged file can read without an error and still give one value for
+  // another (a broken index): it is checked before anything is read or written.
+  if (std::string damage = Damage(db, lockDeadline_); !damage.empty()) {
+    sqlite3_close(db);
+    return damage;
+  }
   // Settings are written rarely: a rollback journal, no shared memory (see
   // UseRollbackJournal). The exclusive lock taken meanwhile goes at the next access.
   const bool ready =

@@ -110,8 +110,8 @@ TEST(ContactsToCsv, LeadBytesWithoutTheirHalfAreDropped) {
   };
   const std::vector<Case> cases = {
       {"a\xA3\"b", "\"a\"\"b\""},
-      {"\xA3,\"", "\"\"\"\""},  // the deleted comma leaves the lead byte before the quote
-      {"\xB9\r\n", "\"\r\n\""},
+      {"\xA3,\"", "\"\"\"\""},    // the deleted comma leaves the lead byte before the quote
+      {"\xB9\r\n", "\"'\r\n\""},  // dropped before the formula check: CR starts the cell
       {"\x81\x7F", "\"\x7F\""},
       {"\x81\x40\xFE\xFE", "\"\x81\x40\xFE\xFE\""},
       {"\xA3\xA3\"", "\"\xA3\xA3\"\"\""},
