@@ -77,13 +77,16 @@ class CsvReader {
   std::string_view rest_;
 };
 
-// What a cell should hold: the field without its commas (when deleted) and
-// without lead bytes that lack their second half.
+// What a cell should hold: the field with control characters other than tab,
+// CR and LF as spaces, without its commas (when deleted) and without lead bytes
+// that lack their second half.
 std::string ExpectedCell(std::string_view field, bool commasDeleted) {
   std::string kept;
   std::string text;
   for (const char c : field) {
-    if (!(commasDeleted && c == ',')) text += c;
+    const bool control =
+        static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\r' && c != '\n';
+    if (!(commasDeleted && c == ',')) text += control ? ' ' : c;
   }
   for (std::size_t i = 0; i < text.size(); ++i) {
     const auto b = static_cast<unsigned char>(text[i]);
