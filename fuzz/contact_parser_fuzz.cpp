@@ -1,9 +1,9 @@
 // The contact parsers and the field clipper on any text: what must hold of
 // every record whatever the page. No record from a block under 10 bytes or
 // with too little contact data; every field is bytes of the block (or of the
-// title), in their order, with no "?" the page did not hold (a character lost
-// in a conversion); a clipped value is the value's own bytes, in order,
-// without commas.
+// title) in their order, but for the spaces that blank out what was cut, with
+// no "?" the page did not hold (a character lost in a conversion); a clipped
+// value is the value's own bytes, in order, without commas.
 //
 // Input: a byte choosing the rules, the page title, a zero byte, the block.
 
@@ -37,7 +37,10 @@ void CheckRecord(const std::optional<sarvex::ContactRecord>& record, std::string
   for (int f = 0; f < sarvex::ContactRecord::kFieldCount; ++f) {
     const std::string& field = record->Field(f);
     FUZZ_EXPECT(pageHoldsQuestionMark || field.find('?') == std::string::npos);
-    FUZZ_EXPECT(IsSubsequence(field, block) || IsSubsequence(field, title));
+    // The cleaning blanks out what it cuts from a value (a filing number, say).
+    std::string bytes = field;
+    std::erase(bytes, ' ');
+    FUZZ_EXPECT(IsSubsequence(bytes, block) || IsSubsequence(bytes, title));
   }
 }
 

@@ -17,9 +17,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const sarvex::fuzz::ScratchFolder scratch("journal");
   const std::filesystem::path file = scratch.Path() / "contacts.db";
-  for (const char* suffix : {"", "-wal", "-shm", "-runs"}) {
-    std::filesystem::remove(scratch.Path() / ("contacts.db" + std::string(suffix)));
-  }
+  scratch.Empty();
   std::ofstream(file, std::ios::binary)
       .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
 

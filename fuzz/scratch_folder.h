@@ -29,6 +29,13 @@ class ScratchFolder {
 
   const std::filesystem::path& Path() const { return path_; }
 
+  // Removes what the last input left (journals, files moved aside).
+  void Empty() const {
+    for (const auto& entry : std::filesystem::directory_iterator(path_)) {
+      std::filesystem::remove_all(entry.path());
+    }
+  }
+
  private:
   std::filesystem::path path_;
 };

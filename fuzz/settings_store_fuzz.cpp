@@ -17,12 +17,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const sarvex::fuzz::ScratchFolder scratch("settings");
-  const std::filesystem::path& folder = scratch.Path();
-  // A fresh file each time: no journal of the last input's database is left.
-  for (const char* name : {"settings.db", "settings.db-wal", "settings.db-shm"}) {
-    std::filesystem::remove(folder / name);
-  }
-  const std::filesystem::path file = folder / "settings.db";
+  scratch.Empty();
+  const std::filesystem::path file = scratch.Path() / "settings.db";
   std::ofstream(file, std::ios::binary)
       .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
 
