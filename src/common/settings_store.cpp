@@ -105,16 +105,15 @@ std::string SettingsStore::Open() const {
     return reason;
   }
   sqlite3_busy_handler(db, WaitForLock, &lockDeadline_);
-  // A damaged file can read without an error and still give one value for
-  // another (a broken index): it is checked before anything is read or written.
-  if (std::string damage = Damage(db, lockDeadline_); !damage.empty()) {
-    sqlite3_close(db);
-    return damage;
-  }
   // Settings are written rarely: a rollback journal, no shared memory (see
   // UseRollbackJournal). The exclusive lock taken meanwhile goes at the next access.
+  // A damaged file can read without an error and still give one value for
+  // another (a broken index): once the journal no longer needs the shared
+  // memory, the file is checked before anything is read or written.
+  std::string damage;
   const bool ready =
       UseRollbackJournal([&](const char* sql) { return ExecPatiently(db, sql, lockDeadline_); }) &&
+      (damage = Damage(db, lockDeadline_)).empty() &&
       ExecPatiently(db, "PRAGMA synchronous=FULL", lockDeadline_) &&
       ExecPatiently(db,
                     "CREATE TABLE IF NOT EXISTS setting ("
@@ -122,7 +121,7 @@ std::string SettingsStore::Open() const {
                     " value BLOB NOT NULL, PRIMARY KEY (key_path, name))",
                     lockDeadline_);
   if (!ready) {
-    std::string reason = sqlite3_errmsg(db);
+    std::string reason = damage.empty() ? sqlite3_errmsg(db) : damage;
     sqlite3_close(db);
     return reason;
   }
