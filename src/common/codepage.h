@@ -5,7 +5,10 @@
 //
 // GBK -> Unicode: a byte sequence GBK does not define (a lone lead byte, a broken
 // trailing half) becomes U+FFFD. Unicode -> GBK: a character GBK cannot hold
-// becomes "?". No conversion ever fails or reads past its input.
+// becomes "?", except the invisible ones Unicode calls default-ignorable (the
+// byte-order mark U+FEFF, zero-width spaces and joiners, direction marks, the
+// soft hyphen, variation selectors), which have nothing to show and are dropped.
+// No conversion ever fails or reads past its input.
 
 #include <string>
 #include <string_view>
@@ -19,11 +22,13 @@ std::string Utf16ToGbk(std::u16string_view utf16);
 
 // Text read from a web page, as GBK: as Utf16ToGbk, except that the Unicode
 // spaces GBK has no place for (no-break space from "&nbsp;", the typographic
-// spaces U+2000..U+200A, U+202F and U+205F) become an ASCII space instead of "?".
+// spaces U+2000..U+200A, U+202F and U+205F) become an ASCII space instead of "?";
+// the invisible characters are dropped as in Utf16ToGbk.
 // Pages put them everywhere between a label and its value.
 std::string WebTextToGbk(std::u16string_view utf16);
 
-// How many characters of the text GBK cannot hold: each becomes "?" in Utf16ToGbk.
+// How many characters of the text GBK cannot hold: each becomes "?" in Utf16ToGbk
+// (the dropped invisible characters are not counted).
 std::size_t CountOutsideGbk(std::u16string_view utf16);
 
 // Writes a literal of UTF-8 source text as GBK; for tests and built-in texts.

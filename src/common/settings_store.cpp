@@ -56,6 +56,16 @@ bool ExecPatiently(sqlite3* db, const char* sql, std::chrono::steady_clock::time
   }
 }
 
+// Empty text when SQLite's quick check finds the file sound, else what it found.
+std::string Damage(sqlite3* db, std::chrono::steady_clock::time_point deadline) {
+  SqliteStatement check(db, "PRAGMA quick_check(1)");
+  if (!check) return sqlite3_errmsg(db);
+  const int rc = StepPatiently(check.get(), deadline);
+  if (rc != SQLITE_ROW) return sqlite3_errstr(rc);
+  const std::string found = check.Bytes(0);
+  return found == "ok" ? std::string() : "damaged: " + found;
+}
+
 }  // namespace
 
 std::string NormalSettingKey(std::string_view gbk) {
@@ -97,8 +107,13 @@ std::string SettingsStore::Open() const {
   sqlite3_busy_handler(db, WaitForLock, &lockDeadline_);
   // Settings are written rarely: a rollback journal, no shared memory (see
   // UseRollbackJournal). The exclusive lock taken meanwhile goes at the next access.
+  // A damaged file can read without an error and still give one value for
+  // another (a broken index): once the journal no longer needs the shared
+  // memory, the file is checked before anything is read or written.
+  std::string damage;
   const bool ready =
       UseRollbackJournal([&](const char* sql) { return ExecPatiently(db, sql, lockDeadline_); }) &&
+      (damage = Damage(db, lockDeadline_)).empty() &&
       ExecPatiently(db, "PRAGMA synchronous=FULL", lockDeadline_) &&
       ExecPatiently(db,
                     "CREATE TABLE IF NOT EXISTS setting ("
@@ -106,7 +121,7 @@ std::string SettingsStore::Open() const {
                     " value BLOB NOT NULL, PRIMARY KEY (key_path, name))",
                     lockDeadline_);
   if (!ready) {
-    std::string reason = sqlite3_errmsg(db);
+    std::string reason = damage.empty() ? sqlite3_errmsg(db) : damage;
     sqlite3_close(db);
     return reason;
   }

@@ -37,9 +37,10 @@ std::vector<std::string> ContactColumnCaptionsGbk();
 
 // The CSV file as GBK bytes: the captions joined by commas, unquoted; then one
 // line per row of ten cells, each field with its commas deleted inside double
-// quotes, a quote inside it doubled (RFC 4180); CR LF after every line. A field
-// ending in the lead byte of a broken double-byte character loses that byte, so
-// that it cannot swallow the closing quote.
+// quotes, a quote inside it doubled (RFC 4180); CR LF after every line. A lead
+// byte (0x81..0xFE) not followed by a trail byte (0x40..0x7E, 0x80..0xFE) is
+// half a character of invalid GBK and is dropped, so that a reader pairing each
+// lead byte with the next byte cannot swallow a quote, comma or line break.
 // Web text must not become a live formula when the file is opened in a
 // spreadsheet: a field starting with "=", "@", TAB or CR, or with "+" or "-"
 // unless it holds only digits, blanks and "+-()./" (a telephone number such as

@@ -32,19 +32,37 @@ bool StartsLikeFormula(std::string_view text) {
   }
 }
 
-// A field as a quoted cell: control characters as spaces, commas deleted (unless kept: the source
-// column's addresses must stay whole), a lead byte left without its second half at the end dropped,
-// quotes doubled, and a formula start made text by a leading apostrophe.
+// The text without each lead byte that lacks its second half. A reader of the
+// file takes a lead byte and the byte after it as one character: followed by a
+// quote, a comma or a line break, it would swallow it.
+std::string WithoutBrokenHalves(std::string_view text) {
+  const auto lead = [](unsigned char b) { return b >= 0x81 && b <= 0xFE; };
+  const auto trail = [](unsigned char b) {
+    return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFE);
+  };
+  std::string kept;
+  kept.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    if (!lead(b)) {
+      kept += text[i];
+    } else if (i + 1 < text.size() && trail(static_cast<unsigned char>(text[i + 1]))) {
+      kept += text.substr(i, 2);
+      ++i;
+    }
+  }
+  return kept;
+}
+
+// A field as a quoted cell: control characters as spaces, commas deleted (unless
+// kept: the source column's addresses must stay whole), lead bytes without their
+// second half dropped, quotes doubled, and a formula start made text by a
+// leading apostrophe.
 enum class Commas { Deleted, Kept };
 void AppendCell(std::string& out, std::string_view field, Commas commas = Commas::Deleted) {
-  std::string text = ControlCharactersAsSpaces(field);
-  if (commas == Commas::Deleted) std::erase(text, ',');
-  std::size_t last = 0;
-  for (std::size_t i = 0; i < text.size(); i += GbkCharLength(text, i)) last = i;
-  if (!text.empty() && last == text.size() - 1) {
-    const auto b = static_cast<unsigned char>(text[last]);
-    if (b >= 0x81 && b <= 0xFE) text.pop_back();
-  }
+  std::string spaced = ControlCharactersAsSpaces(field);
+  if (commas == Commas::Deleted) std::erase(spaced, ',');
+  const std::string text = WithoutBrokenHalves(spaced);
   out += '"';
   if (StartsLikeFormula(text)) out += '\'';
   for (const char c : text) {

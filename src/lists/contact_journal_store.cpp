@@ -86,6 +86,9 @@ template <class... Visit>
 struct Overloaded : Visit... {
   using Visit::operator()...;
 };
+// Spelled out for compilers without deduction from aggregate initialisation (clang 14).
+template <class... Visit>
+Overloaded(Visit...) -> Overloaded<Visit...>;
 
 }  // namespace
 

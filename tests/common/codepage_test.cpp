@@ -45,6 +45,10 @@ TEST(Codepage, WebTextSpacesBecomeAsciiSpaces) {
        "a\xA1\xA1"
        "b"},
       {u"a\u200Bb\U0001F600", "ab?"},
+      // Every invisible (default-ignorable) character is dropped, a lone
+      // byte-order mark too: it has nothing to show, not even a "?".
+      {u"\uFEFF", ""},
+      {u"\uFEFF7\u200D1\u00AD2\u2060\uFE0F", "712"},
       {u"", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(WebTextToGbk(c.web), c.gbk);
@@ -56,8 +60,9 @@ TEST(Codepage, CountsTheCharactersGbkCannotHold) {
     std::size_t outside;
   };
   const std::vector<Case> cases = {
-      {u"", 0},    {u"abc ?", 0},       {u"有限公司", 0}, {u"한국어", 3},
-      {u"a😀b", 1}, {u"\U0001F600?", 1}, {u"\xD800x", 1},  {u"中文한", 1},
+      {u"", 0},        {u"abc ?", 0},  {u"有限公司", 0},
+      {u"한국어", 3},  {u"a😀b", 1},    {u"\U0001F600?", 1},
+      {u"\xD800x", 1}, {u"中文한", 1}, {u"\uFEFF\u200B", 0},
   };
   for (const Case& c : cases) EXPECT_EQ(CountOutsideGbk(c.text), c.outside);
 }

@@ -98,10 +98,12 @@ TEST(SettingsStore, AStoreThatCannotBeWrittenKeepsValuesAndReportsOnce) {
   std::filesystem::create_directory(dir / "a-folder");
   ASSERT_TRUE(WriteFileAtomic(dir / "a-file", "x"));
   ASSERT_TRUE(WriteFileAtomic(dir / "corrupt.db", std::string(4096, 'z')));
+  std::filesystem::copy_file(test::FixturePath("settings_damaged_index.db"), dir / "damaged.db");
   const std::vector<std::filesystem::path> files = {
       dir / "a-folder",                // a folder, not a database
       dir / "a-file" / "settings.db",  // its folder cannot be made
       dir / "corrupt.db",              // not a database
+      dir / "damaged.db",              // reads without an error, one value for another
   };
   for (const auto& file : files) {
     SettingsStore store(file);

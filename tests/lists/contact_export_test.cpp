@@ -46,7 +46,10 @@ TEST(ContactsToCsv, HeaderUnquotedCellsQuotedCommasDeleted) {
 }
 
 // What a spreadsheet would evaluate or split is written as plain text; telephone
-// numbers stay as they are.
+// numbers stay as they are. Half a character of invalid GBK is dropped wherever
+// it stands: a reader that pairs a lead byte with the next byte would otherwise
+// swallow the quote, comma or line break after it; whole characters stay,
+// whatever their second byte.
 TEST(ContactsToCsv, FormulaStartsAreTextAndQuotesAreDoubled) {
   struct Case {
     std::string field;
@@ -67,6 +70,12 @@ TEST(ContactsToCsv, FormulaStartsAreTextAndQuotesAreDoubled) {
       {"0571-1234567", "\"0571-1234567\""},
       {"a=b", "\"a=b\""},
       {"", "\"\""},
+      {"a\xA3\"b", "\"a\"\"b\""},
+      {"\xA3,\"", "\"\"\"\""},    // the deleted comma leaves the lead byte before the quote
+      {"\xB9\r\n", "\"'\r\n\""},  // dropped before the formula check: CR starts the cell
+      {"\x81\x7F", "\"\x7F\""},
+      {"\x81\x40\xFE\xFE", "\"\x81\x40\xFE\xFE\""},
+      {"\xA3\xA3\"", "\"\xA3\xA3\"\"\""},
   };
   for (const Case& c : cases) {
     const std::string csv = ContactsToCsv({"h"}, {Row({"", "", c.field})});
