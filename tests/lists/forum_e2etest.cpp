@@ -5,6 +5,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <memory>
 
 #include "browser/ui/webengine_browser_factory.h"
 #include "common/codepage.h"
@@ -32,15 +33,27 @@ std::vector<std::pair<std::string, std::string>> FormFields(const QByteArray& bo
   return fields;
 }
 
-TEST(ForumEndToEndTest, PostReachesTheForumWithTheExactSubjectAndTable) {
+// The forum window with the real browser engine, its forum at the host given.
+class ForumEndToEndTest : public ::testing::Test {
+ protected:
+  ForumWindow& Open(const std::string& forumHost) {
+    std::filesystem::create_directories(dir / "tmp");
+    EXPECT_TRUE(settings.WriteSetting("Host", forumHost, "\\SOFTWARE\\Tolm\\BBS"));
+    window = std::make_unique<ForumWindow>(ForumWindowServices{
+        &settings, &browsers, &messages, dir / "tmp", [] { return Gbk("关键字"); }});
+    return *window;
+  }
+
   FixtureServer server;
   WebEngineBrowserFactory browsers{QString()};
   ScratchDir dir;
-  std::filesystem::create_directories(dir / "tmp");
-  SettingsStore settings(dir / "settings.db");
-  ASSERT_TRUE(settings.WriteSetting("Host", server.Host().toStdString(), "\\SOFTWARE\\Tolm\\BBS"));
+  SettingsStore settings{dir / "settings.db"};
   RecordingMessages messages;
-  ForumWindow forum({&settings, &browsers, &messages, dir / "tmp", [] { return Gbk("关键字"); }});
+  std::unique_ptr<ForumWindow> window;
+};
+
+TEST_F(ForumEndToEndTest, PostReachesTheForumWithTheExactSubjectAndTable) {
+  ForumWindow& forum = Open(server.Host().toStdString());
 
   ContactRecord a;
   a.Company = Gbk(" 甲公司 <b>&amp; ");
@@ -55,7 +68,7 @@ TEST(ForumEndToEndTest, PostReachesTheForumWithTheExactSubjectAndTable) {
   forum.findChild<QLineEdit*>("suiEdit1")->setText(FromGbk(subject));
   forum.findChild<QPushButton*>("suiButton4")->click();
 
-  const auto posted = [&server]() -> std::optional<RecordedRequest> {
+  const auto posted = [this]() -> std::optional<RecordedRequest> {
     for (const RecordedRequest& r : server.Requests()) {
       if (r.method == "POST" && r.target == "/7788/postq.asp") return r;
     }
@@ -86,16 +99,8 @@ TEST(ForumEndToEndTest, PostReachesTheForumWithTheExactSubjectAndTable) {
 
 // A submission that never reached the forum is not counted as posted: the user
 // hears why and may send the same table again, which then goes through.
-TEST(ForumEndToEndTest, APostThatDidNotReachTheForumMaySendAgain) {
-  FixtureServer server;
-  WebEngineBrowserFactory browsers{QString()};
-  ScratchDir dir;
-  std::filesystem::create_directories(dir / "tmp");
-  SettingsStore settings(dir / "settings.db");
-  const std::string closed = ClosedAddress().substr(std::string("http://").size());
-  ASSERT_TRUE(settings.WriteSetting("Host", closed, "\\SOFTWARE\\Tolm\\BBS"));
-  RecordingMessages messages;
-  ForumWindow forum({&settings, &browsers, &messages, dir / "tmp", [] { return Gbk("关键字"); }});
+TEST_F(ForumEndToEndTest, APostThatDidNotReachTheForumMaySendAgain) {
+  ForumWindow& forum = Open(ClosedAddress().substr(std::string("http://").size()));
   ContactRecord a;
   a.Company = Gbk("甲公司");
   const std::string table = ForumTableHtml({a});
