@@ -13,7 +13,7 @@
 #include "common/appending_file.h"
 #include "tests/support/file_size_limit.h"
 #include "tests/support/fixtures.h"
-#include "tests/support/special_files.h"
+#include "tests/support/irregular_files.h"
 
 namespace sarvex {
 namespace {

@@ -20,7 +20,7 @@
 #include "desktop/ui/desktop_integration.h"
 #include "tests/support/main_window_harness.h"
 #include "tests/support/scoped_env.h"
-#include "tests/support/special_files.h"
+#include "tests/support/irregular_files.h"
 
 namespace sarvex::test {
 namespace {

@@ -17,7 +17,7 @@
 #include "harvest/harvest_cli.h"
 #include "tests/harvest/harvest_tool_run.h"
 #include "tests/support/fixtures.h"
-#include "tests/support/special_files.h"
+#include "tests/support/irregular_files.h"
 
 namespace sarvex::test {
 namespace {

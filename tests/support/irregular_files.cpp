@@ -1,4 +1,4 @@
-#include "tests/support/special_files.h"
+#include "tests/support/irregular_files.h"
 
 #include <fcntl.h>
 #include <sys/mount.h>
