@@ -35,7 +35,8 @@ std::filesystem::path FreeDamagedName(const std::filesystem::path& file) {
 }  // namespace
 
 bool JournalDamaged(sqlite3* db) {
-  SqliteStatement check(db, "PRAGMA quick_check");
+  // The first problem is enough to tell: the check stops there.
+  SqliteStatement check(db, "PRAGMA quick_check(1)");
   if (!check) return IsDamage(sqlite3_extended_errcode(db));
   const int rc = sqlite3_step(check.get());
   if (rc != SQLITE_ROW) return IsDamage(rc) || IsDamage(sqlite3_extended_errcode(db));

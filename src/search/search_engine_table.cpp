@@ -140,6 +140,17 @@ const SearchEngine* SearchEngineTable::DefaultEngineAt(int n) const {
   return &known_[static_cast<std::size_t>(n - 1)];
 }
 
+std::vector<const SearchEngine*> SearchEngineTable::ChoicesAt(int n) const {
+  const SearchEngine* own = DefaultEngineAt(n);
+  if (!own) return {};
+  std::vector<const SearchEngine*> choices{own};
+  // After the engines of the switches come the live ones, kept for this.
+  for (auto live = known_.begin() + kEngineCount; live != known_.end(); ++live) {
+    choices.push_back(&*live);
+  }
+  return choices;
+}
+
 const SearchEngine* SearchEngineTable::EngineNamed(std::string_view name) const {
   return FindRow(known_, [name](const SearchEngine& e) { return e.name == name; });
 }

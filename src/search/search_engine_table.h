@@ -30,6 +30,9 @@ class SearchEngineTable {
   const SearchEngine* EngineAt(int n) const;
   // The engine page n carries when nobody chose another, or nullptr.
   const SearchEngine* DefaultEngineAt(int n) const;
+  // The engines page n (1..11) may carry: its own first, then every live one;
+  // none for another n.
+  std::vector<const SearchEngine*> ChoicesAt(int n) const;
   // The known engine of that name (SearchEngine::name), or nullptr.
   const SearchEngine* EngineNamed(std::string_view name) const;
 

@@ -20,12 +20,8 @@ EngineChoiceSection::EngineChoiceSection(EnginePages& pages, const SearchEngineT
   for (int n = 1; n <= SearchEngineTable::kEngineCount; ++n) {
     auto* box = new QComboBox(this);
     box->setObjectName(QString("engineChoice%1").arg(n));
-    const SearchEngine& own = *engines.DefaultEngineAt(n);
-    box->addItem(FromGbk(own.caption), EngineNumber(own.id));
-    for (const SearchEngine& engine : engines.Known()) {
-      if (engine.answers && EngineNumber(engine.id) > SearchEngineTable::kEngineCount) {
-        box->addItem(FromGbk(engine.caption), EngineNumber(engine.id));
-      }
+    for (const SearchEngine* engine : engines.ChoicesAt(n)) {
+      box->addItem(FromGbk(engine->caption), EngineNumber(engine->id));
     }
     const int row = (n - 1) / 4;
     const int column = (n - 1) % 4;

@@ -77,8 +77,8 @@ bool EnginePages::CarryEngine(int n, EngineId id) {
 }
 
 QMenu* EnginePages::EngineMenu(int n) {
-  const SearchEngine* own = engines_.DefaultEngineAt(n);
-  if (!own || !Page(n)) return nullptr;
+  const std::vector<const SearchEngine*> choices = engines_.ChoicesAt(n);
+  if (choices.empty() || !Page(n)) return nullptr;
   auto* menu = new QMenu;
   menu->setObjectName("engineMenu");
   const EngineId carried = engines_.EngineAt(n)->id;
@@ -90,13 +90,13 @@ QMenu* EnginePages::EngineMenu(int n) {
     connect(action, &QAction::triggered, this,
             [this, n, id] { Guarded("engine menu", [&] { CarryEngine(n, id); }); });
   };
-  add(*own);
-  menu->addSeparator();
-  for (const SearchEngine& engine : engines_.Known()) {
-    if (engine.answers && EngineNumber(engine.id) > SearchEngineTable::kEngineCount) add(engine);
+  // The page's own engine, then the live ones.
+  for (const SearchEngine* engine : choices) {
+    add(*engine);
+    if (engine == choices.front()) menu->addSeparator();
   }
   menu->addSeparator();
-  const EngineId ownId = own->id;
+  const EngineId ownId = choices.front()->id;
   connect(menu->addAction(QString::fromUtf8("恢复默认")), &QAction::triggered, this,
           [this, n, ownId] { Guarded("engine menu", [&] { CarryEngine(n, ownId); }); });
   return menu;
