@@ -13,6 +13,8 @@
 #include "common/private_temp_folder.h"
 #include "common/version.h"
 #include "common/write_all.h"
+#include "app/termination_signals.h"
+#include "harvest/crawl_store_commands.h"
 #include "harvest/harvest_cli.h"
 #include "harvest/ui/headless_harvester.h"
 
@@ -41,6 +43,10 @@ int main(int argc, char** argv) {
     std::cout << "sarvex-harvest " << sarvex::kVersion << '\n';
     return 0;
   }
+  // A stored crawl's counts or contacts: no browser needed.
+  if (parsed.command->status || !parsed.command->exportFile.empty()) {
+    return sarvex::RunStoredCrawlReport(*parsed.command, STDOUT_FILENO, std::cerr);
+  }
   // No window: the browser engine renders off screen. Run by root, its sandbox
   // cannot start.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -60,5 +66,8 @@ int main(int argc, char** argv) {
   sarvex::RemoveStaleTempFolders(std::filesystem::temp_directory_path(), "sarvex-");
   sarvex::WebEngineBrowserFactory browsers{QString()};  // keeps nothing
   sarvex::HeadlessHarvester harvester(*parsed.command, browsers, STDOUT_FILENO, std::cerr);
+  // A crawl stopped by a signal gives back its pages under way and writes what
+  // it found; a harvest of given pages ends as any program does.
+  if (parsed.command->crawl) sarvex::CallOnTerminationSignals([&] { harvester.Stop(); });
   return harvester.Run();
 }

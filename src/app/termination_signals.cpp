@@ -12,6 +12,7 @@ namespace {
 
 int signalPipe[2] = {-1, -1};
 bool terminationRequested = false;  // the interface thread's
+std::function<void()> onTermination;  // the interface thread's
 
 // Only async-signal-safe work here: one byte into the pipe the event loop watches.
 void OnSignal(int) {
@@ -19,9 +20,7 @@ void OnSignal(int) {
   [[maybe_unused]] const ssize_t written = write(signalPipe[1], &byte, 1);
 }
 
-}  // namespace
-
-void ExitEventLoopOnTerminationSignals() {
+void WatchTerminationSignals() {
   if (signalPipe[0] >= 0) return;
   if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalPipe) != 0) return;
   auto* notifier =
@@ -29,14 +28,28 @@ void ExitEventLoopOnTerminationSignals() {
   QObject::connect(notifier, &QSocketNotifier::activated, [] {
     char byte = 0;
     [[maybe_unused]] const ssize_t got = read(signalPipe[0], &byte, 1);
-    terminationRequested = true;
-    QCoreApplication::exit(0);
+    onTermination();
   });
   struct sigaction action {};
   action.sa_handler = OnSignal;
   sigemptyset(&action.sa_mask);
   action.sa_flags = SA_RESTART;
   for (int number : {SIGTERM, SIGINT, SIGHUP}) sigaction(number, &action, nullptr);
+}
+
+}  // namespace
+
+void ExitEventLoopOnTerminationSignals() {
+  onTermination = [] {
+    terminationRequested = true;
+    QCoreApplication::exit(0);
+  };
+  WatchTerminationSignals();
+}
+
+void CallOnTerminationSignals(std::function<void()> handler) {
+  onTermination = std::move(handler);
+  WatchTerminationSignals();
 }
 
 int RunEventLoopUnlessTerminated() { return terminationRequested ? 0 : QCoreApplication::exec(); }

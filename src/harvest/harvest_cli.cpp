@@ -4,6 +4,7 @@
 #include <charconv>
 #include <functional>
 #include <map>
+#include <set>
 
 #include "common/codepage.h"
 #include "search/search_engine_table.h"
@@ -20,6 +21,37 @@ bool ParseInt(const std::string& text, int low, int high, int& value) {
   return true;
 }
 
+// The most pages one worker loads at once: each is a browser page of its own.
+constexpr int kMostParallelPages = 32;
+
+// What is wrong with the flags of the crawl's frontier, --status and --export,
+// or nothing. `given` holds the flags with a value that were given.
+std::string StoredCrawlProblem(const HarvestCommand& c, const std::set<std::string>& given) {
+  const bool report = c.status || !c.exportFile.empty();
+  if (c.status && !c.exportFile.empty()) return "--status and --export go one at a time";
+  if (report) {
+    const std::string flag = c.status ? "--status" : "--export";
+    if (c.frontier.empty()) return flag + " needs --frontier FILE.db or --frontier postgresql://...";
+    if (c.crawl) return flag + " runs no crawl: leave out --crawl";
+    if (!c.inputs.empty()) return flag + " runs no crawl: give no address";
+  }
+  if (c.crawl || report) {
+    for (const char* flag : {"--parallel", "--lease", "--max-attempts", "--host-delay"}) {
+      if (!c.crawl && given.count(flag)) return std::string(flag) + " belongs to --crawl";
+    }
+    if (c.status && given.count("--crawl-name")) {
+      return "--status shows every crawl: leave out --crawl-name";
+    }
+    return {};
+  }
+  if (given.count("--frontier")) return "--frontier belongs to --crawl, --status or --export";
+  if (given.count("--crawl-name")) return "--crawl-name belongs to --crawl or --export";
+  for (const char* flag : {"--parallel", "--lease", "--max-attempts", "--host-delay"}) {
+    if (given.count(flag)) return std::string(flag) + " belongs to --crawl";
+  }
+  return {};
+}
+
 struct Parser {
   HarvestCommand command;
   int includes = 0;  // the two include and two exclude words fill in turn
@@ -34,6 +66,7 @@ HarvestCommandResult ParseHarvestCommand(const std::vector<std::string>& args) {
   HarvestCommand& c = p.command;
   HarvestOptions& o = c.options;
   bool excludeGiven = false;
+  std::set<std::string> given;  // the flags with a value that were given
 
   using Switch = std::function<void()>;
   const std::map<std::string, Switch> switches = {
@@ -47,6 +80,7 @@ HarvestCommandResult ParseHarvestCommand(const std::vector<std::string>& args) {
       {"--source", [&] { o.saveSource = p.sawPageFiles = true; }},
       {"--content", [&] { o.saveContent = p.sawPageFiles = true; }},
       {"--crawl", [&] { c.crawl = true; }},
+      {"--status", [&] { c.status = true; }},
       {"--gbk", [&] { c.gbkOutput = true; }},
       {"--verbose", [&] { c.verbose = true; }},
       {"--help", [&] { c.help = true; }},
@@ -140,6 +174,49 @@ HarvestCommandResult ParseHarvestCommand(const std::vector<std::string>& args) {
                     ? ""
                     : "--max-time takes seconds, at least 1";
        }},
+      {"--frontier",
+       [&](const std::string& v) -> std::string {
+         if (v.empty()) return "--frontier needs a file name or a postgresql:// address";
+         c.frontier = v;
+         return {};
+       }},
+      {"--crawl-name",
+       [&](const std::string& v) -> std::string {
+         if (v.empty()) return "--crawl-name needs a name";
+         c.crawlName = Utf8ToGbk(v);
+         return {};
+       }},
+      {"--parallel",
+       [&](const std::string& v) -> std::string {
+         return ParseInt(v, 1, kMostParallelPages, c.parallel)
+                    ? ""
+                    : "--parallel takes a number from 1 to " + std::to_string(kMostParallelPages);
+       }},
+      {"--lease",
+       [&](const std::string& v) -> std::string {
+         return ParseInt(v, 1, 24 * 3600, c.leaseSeconds) ? ""
+                                                          : "--lease takes seconds from 1 to 86400";
+       }},
+      {"--max-attempts",
+       [&](const std::string& v) -> std::string {
+         return ParseInt(v, 1, 100, c.maxAttempts) ? ""
+                                                   : "--max-attempts takes a number from 1 to 100";
+       }},
+      {"--host-delay",
+       [&](const std::string& v) -> std::string {
+         int ms = 0;
+         if (!ParseInt(v, 0, 3600 * 1000, ms)) {
+           return "--host-delay takes milliseconds from 0 to 3600000";
+         }
+         c.hostDelayMs = ms;
+         return {};
+       }},
+      {"--export",
+       [&](const std::string& v) -> std::string {
+         if (v.empty()) return "--export needs a file name, or - for standard output";
+         c.exportFile = v;
+         return {};
+       }},
       {"--block-selector",
        [&](const std::string& v) -> std::string {
          c.blockSelectors = Utf8ToGbk(v);
@@ -215,6 +292,7 @@ HarvestCommandResult ParseHarvestCommand(const std::vector<std::string>& args) {
     }
     const auto v = valued.find(arg);
     if (v == valued.end()) return {std::nullopt, "unknown option " + args[i]};
+    given.insert(arg);
     if (!hasInlineValue) {
       if (i + 1 >= args.size()) return {std::nullopt, arg + " needs a value"};
       value = args[++i];
@@ -223,6 +301,10 @@ HarvestCommandResult ParseHarvestCommand(const std::vector<std::string>& args) {
   }
 
   if (c.help || c.listEngines || c.version) return {c, {}};
+  if (std::string problem = StoredCrawlProblem(c, given); !problem.empty()) {
+    return {std::nullopt, problem};
+  }
+  if (c.status || !c.exportFile.empty()) return {c, {}};
   if (c.inputs.empty()) return {std::nullopt, "no address or file given"};
   if (c.csvFile == "-" && c.jsonlFile == "-") {
     return {std::nullopt, "--csv - and --jsonl - cannot both use standard output"};
@@ -249,9 +331,15 @@ HarvestCommandResult ParseHarvestCommand(const std::vector<std::string>& args) {
   return {c, {}};
 }
 
+int HostDelayOf(const HarvestCommand& command) {
+  if (command.hostDelayMs) return *command.hostDelayMs;
+  return command.frontier.empty() ? 0 : 1000;
+}
+
 std::string HarvestCommandUsageProblem(const HarvestCommand& command) {
   const HarvestOptions& o = command.options;
-  if (command.help || command.listEngines || command.version || o.links || o.delimited ||
+  if (command.help || command.listEngines || command.version || command.status ||
+      !command.exportFile.empty() || o.links || o.delimited ||
       o.doubleByte || o.singleByte || o.mail || o.digits || o.contacts) {
     return {};
   }
@@ -262,6 +350,8 @@ std::string HarvestCommandUsageProblem(const HarvestCommand& command) {
 std::string HarvestCommandHelp() {
   return R"HELP(Usage: sarvex-harvest [options] ADDRESS-OR-FILE...
        sarvex-harvest --crawl --max-pages N [options] START-ADDRESS
+       sarvex-harvest --frontier FILE.db|postgresql://... --status
+       sarvex-harvest --frontier FILE.db|postgresql://... [--crawl-name NAME] --export FILE
 
 Loads each page in the program's browser engine without a window, harvests it
 as the settings page "设置" would, and writes the harvested lines to standard
@@ -310,6 +400,38 @@ Deep crawl:
   --k1 WORD, --k2 WORD     links must contain these (lower-cased; default k1 "baidu")
   --k3 WORD, --k4 WORD     links must not contain these (default "velmar")
   --link-text WORD         as above, for the links to follow
+  --parallel N             load up to N pages at once, each in a browser page of
+                           its own, 1 to 32 (default 1)
+
+Crawls that resume and crawls shared by many workers:
+  --frontier FILE.db       keep the crawl (its queue, the addresses done and
+                           failed, the lines and contacts found) in an SQLite
+                           file: a crawl stopped or killed and started again with
+                           the same file and crawl name goes on where it stopped
+  --frontier postgresql://USER@HOST/DATABASE
+                           keep it in PostgreSQL (any libpq connection URI): many
+                           sarvex-harvest --crawl workers on many machines share
+                           one crawl, each page loaded by one of them
+                           (without --frontier the crawl lives in memory and ends
+                           with the run)
+  --crawl-name NAME        which crawl of the frontier (default "default")
+  --lease SECONDS          a page leased to a worker returns to the queue when the
+                           worker has not renewed its lease for this long (the
+                           worker renews it while the page loads; default 60)
+  --max-attempts N         leases of one address, failed or run out, before the
+                           address is marked failed, 1 to 100 (default 3)
+  --host-delay MS          the least time between two page loads on one host,
+                           across all workers of the crawl (default 0 without
+                           --frontier, 1000 with it)
+  --status                 print each crawl of --frontier: its queued, leased,
+                           done and failed addresses and the pages done in the
+                           last minute; no crawl runs
+  --export FILE            write the stored contacts of the crawl as the "csv"
+                           export does, with the column "来源" (each row's page and
+                           time); "-" writes them to standard output; no crawl runs
+  A worker writes its own findings to --output, --csv and --jsonl, each page's
+  once the frontier has taken it; SIGINT or SIGTERM stops it taking pages, gives
+  back those under way and ends it.
 
 Output:
   --output FILE            append the lines to FILE (GBK, CR LF after each), as
@@ -339,6 +461,10 @@ Exit status:
      error (400 and up), or loaded but unreadable; the others were harvested
   3  an output could not be written (the run ends there; the reason is on
      standard error)
+  4  the crawl's frontier could not be opened, or failed during the crawl
+     (what was completed before is kept in it)
+  5  SIGINT, SIGTERM or SIGHUP stopped the crawl before its end; a crawl with
+     --frontier goes on when started again with the same file and crawl name
 )HELP";
 }
 

@@ -30,6 +30,16 @@ struct HarvestCommand {
   bool gbkOutput = false;   // lines on standard output as GBK instead of UTF-8
   int timeoutSeconds = 30;  // for each page to load
   int maxSeconds = 0;       // with crawl: stop starting pages after this long; 0: no bound
+  // Where the crawl's frontier is kept: an SQLite file or a PostgreSQL
+  // connection URI; empty: in memory, gone with the run.
+  std::string frontier;
+  std::string crawlName = "default";  // which crawl of the frontier (GBK)
+  int parallel = 1;                   // pages loaded at once
+  int leaseSeconds = 60;
+  int maxAttempts = 3;
+  std::optional<int> hostDelayMs;  // none: the frontier's default (HostDelayOf)
+  bool status = false;             // --status: each crawl's counts, no crawl run
+  std::string exportFile;          // --export: the crawl's stored contacts; "-": standard output
   // CSS selectors of one result (PageSnapshot::resultBlocks): given, or those
   // of --engine-tag's engine.
   std::optional<std::string> blockSelectors;
@@ -50,7 +60,13 @@ enum HarvestExit : int {
   kHarvestWrongUsage = 1,    // bad flags, a bad value, no harvesting switch
   kHarvestPageFailed = 2,    // some page failed: unreachable, HTTP error, timeout, unreadable
   kHarvestOutputFailed = 3,  // an output could not be written
+  kHarvestStoreFailed = 4,   // the crawl's frontier could not be opened or failed during the crawl
+  kHarvestStopped = 5,       // a termination signal stopped the crawl before its end
 };
+
+// The least time between two loads on one host: as given, else none in memory
+// and a second with a stored frontier (other workers may share it).
+int HostDelayOf(const HarvestCommand& command);
 
 // Why a command that parsed still harvests nothing (no harvesting switch), with
 // the switches there are; empty when it harvests something or asks for --help.

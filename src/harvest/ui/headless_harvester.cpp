@@ -1,9 +1,7 @@
 #include "harvest/ui/headless_harvester.h"
 
-#include <QElapsedTimer>
 #include <QEventLoop>
-#include <QTimer>
-#include <QWidget>
+#include <chrono>
 #include <deque>
 #include <exception>
 #include <filesystem>
@@ -14,9 +12,12 @@
 #include "common/codepage.h"
 #include "common/ui/browser_factory.h"
 #include "common/write_all.h"
+#include "harvest/crawl_store_commands.h"
 #include "harvest/deep_crawl.h"
 #include "harvest/harvest_json.h"
 #include "harvest/page_files.h"
+#include "harvest/ui/crawl_worker.h"
+#include "harvest/ui/page_loader.h"
 #include "lists/contact_export.h"
 #include "lists/contact_list.h"
 
@@ -24,11 +25,6 @@ namespace sarvex {
 namespace {
 
 std::string Prefix() { return "sarvex-harvest: "; }
-
-// A page that started loading this often within its time and never completed
-// keeps reloading itself (a refresh or a script that loads it again); a few
-// redirects on the way to a slow page are far fewer.
-constexpr int kStartsOfAReloadingPage = 10;
 
 bool IsWebAddress(const std::string& input) {
   const std::string lower = LowerAscii(input);
@@ -68,6 +64,8 @@ class HeadlessHarvester::State {
   bool wrongUsage = false;  // the block selectors are none the engine can read
   int loaded = 0;
   int failed = 0;  // pages that gave nothing to harvest
+  std::optional<CrawlWorker::End> crawlEnd;
+  int crawlTried = 0;  // pages the crawl's worker tried
 };
 
 // Where the pipeline delivers: lines to the output file, standard output or
@@ -132,82 +130,37 @@ std::optional<std::string> HeadlessHarvester::AddressOf(const std::string& input
   return std::nullopt;
 }
 
-bool HeadlessHarvester::Load(const std::string& input, int timeoutMs, const PageHandler& harvest) {
+bool HeadlessHarvester::Load(const std::string& input) {
   const std::optional<std::string> address = AddressOf(input);
   if (!address) {
     ++state_->failed;
     return false;
   }
-
+  std::optional<PageLoadOutcome> outcome;
   QEventLoop loop;
-  QTimer timeout;
-  timeout.setSingleShot(true);
-  QObject::connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
-  bool completed = false;
-  bool harvestFailed = false;
-  std::string problem;
-  const auto answered = [&] { return completed || !problem.empty() || state_->wrongUsage; };
-  // The page is harvested while the browser holds it: no copy of a big page.
-  browser_->onDocumentComplete = [&](Browser&, const PageSnapshot& page) {
-    if (answered()) return;
-    loop.quit();
-    if (page.resultBlockSelectorsInvalid) {
-      // A command line fault, not the page's: no page can be harvested with it.
+  loader_->Start(
+      *address, command_.timeoutSeconds * 1000,
+      [&](const PageSnapshot& page) {
+        state_->pipeline.HarvestResultPage(page, origin_, command_.options);
+      },
+      [&](const PageLoadOutcome& over) {
+        outcome = over;
+        loop.quit();
+      });
+  if (!outcome) loop.exec();
+  err_ << PageLoadReport(input, *outcome);
+  switch (outcome->kind) {
+    case PageLoadOutcome::Kind::Harvested:
+      ++state_->loaded;
+      return true;
+    case PageLoadOutcome::Kind::BadSelectors:
       state_->wrongUsage = true;
-      return;
-    }
-    // The server's own error page is no page of results, as in the window.
-    if (page.httpStatus >= 400) {
-      problem = "the server answered with an error page, HTTP " + std::to_string(page.httpStatus);
-      return;
-    }
-    completed = true;
-    try {
-      harvest(page);
-    } catch (const std::exception& error) {
-      err_ << Prefix() << "cannot harvest " << input << ": " << error.what() << '\n';
-      harvestFailed = true;
-    }
-  };
-  browser_->onLoadFailed = [&](Browser&, PageFailure failure, std::string_view reason) {
-    if (answered()) return;
-    switch (failure) {
-      case PageFailure::Unreachable:
-        problem = "the page could not be reached: " + GbkToUtf8(reason);
-        break;
-      case PageFailure::Unreadable:
-        problem = "the page loaded but could not be read: " + GbkToUtf8(reason);
-        break;
-      case PageFailure::Download:
-        problem = "the address gave a download, not a page";
-        break;
-    }
-    loop.quit();
-  };
-  int starts = 0;
-  browser_->onLoadStarted = [&](Browser&) { ++starts; };
-  browser_->Navigate(*address);
-  timeout.start(timeoutMs);
-  if (!answered()) loop.exec();
-  browser_->onDocumentComplete = nullptr;
-  browser_->onLoadFailed = nullptr;
-  browser_->onLoadStarted = nullptr;
-  if (completed) {
-    ++(harvestFailed ? state_->failed : state_->loaded);
-    return true;
-  }
-  if (state_->wrongUsage) {
-    err_ << Prefix() << "the block selectors are no CSS selectors the engine can read: "
-         << GbkToUtf8(browser_->ResultBlockSelectors()) << "\nTry sarvex-harvest --help.\n";
-    return false;
+      return false;
+    case PageLoadOutcome::Kind::HarvestFailed:
+    case PageLoadOutcome::Kind::LoadFailed:
+      break;
   }
   ++state_->failed;
-  if (problem.empty()) {
-    problem = starts >= kStartsOfAReloadingPage
-                  ? "the page kept reloading itself"
-                  : "no page within " + std::to_string(timeoutMs / 1000) + " seconds";
-  }
-  err_ << Prefix() << "cannot load " << input << ": " << problem << '\n';
   return false;
 }
 
@@ -265,35 +218,72 @@ bool HeadlessHarvester::OutputsWritable() {
   return true;
 }
 
-void HeadlessHarvester::Crawl() {
-  CrawlLists lists;
-  QElapsedTimer clock;
-  clock.start();
-  const qint64 budgetMs = static_cast<qint64>(command_.maxSeconds) * 1000;
-  std::optional<std::string> next = command_.inputs.front();
-  // Every page tried counts, loaded or not: dead links cannot keep a crawl going.
-  for (int tried = 0;
-       next && tried < command_.maxPages && !state_->outputFailed && !state_->wrongUsage; ++tried) {
-    qint64 timeoutMs = static_cast<qint64>(command_.timeoutSeconds) * 1000;
-    if (budgetMs > 0) {
-      const qint64 left = budgetMs - clock.elapsed();
-      if (left <= 0) {
-        err_ << Prefix() << "crawl ended after " << command_.maxSeconds << " seconds\n";
-        break;
-      }
-      timeoutMs = std::min(timeoutMs, left);
-    }
-    std::optional<std::string> following;
-    const bool loaded = Load(*next, static_cast<int>(timeoutMs), [&](const PageSnapshot& page) {
-      following = state_->pipeline.CrawlPage(page, command_.options, command_.filters, true, lists);
-    });
-    if (loaded) {
-      RunJobs();
-    } else {
-      following = TakeNextCrawlAddress(lists);
-    }
-    next = following ? std::optional<std::string>(GbkToUtf8(*following)) : std::nullopt;
+bool HeadlessHarvester::DeliverCrawledPage(const CrawlPageYield& yield) {
+  for (const SourcedLine& line : yield.lines) outlet_->EmitLine(line.line, line.source);
+  for (const SourcedContact& contact : yield.contacts) {
+    outlet_->AddContact(contact.record, contact.source);
   }
+  return !state_->outputFailed;
+}
+
+void HeadlessHarvester::Crawl() {
+  const std::optional<std::string> start = AddressOf(command_.inputs.front());
+  if (!start) {
+    ++state_->failed;
+    return;
+  }
+  const std::string worker = CrawlWorkerName();
+  std::unique_ptr<CrawlFrontier> frontier;
+  try {
+    frontier = OpenCommandFrontier(command_, worker);
+  } catch (const CrawlStoreError& error) {
+    err_ << Prefix() << "cannot open the crawl's frontier: " << error.what() << '\n';
+    state_->crawlEnd = CrawlWorker::End::StoreFailed;
+    return;
+  }
+  CrawlWorkerSettings settings;
+  settings.start = *start;
+  settings.options = command_.options;
+  settings.filters = command_.filters;
+  settings.blockSelectors = command_.blockSelectors.value_or(std::string());
+  settings.parallel = command_.parallel;
+  settings.maxPages = command_.maxPages;
+  settings.maxSeconds = command_.maxSeconds;
+  settings.timeoutSeconds = command_.timeoutSeconds;
+  settings.lease = std::chrono::seconds(command_.leaseSeconds);
+  settings.worker = worker;
+  CrawlWorker crawler(
+      *frontier, browsers_, state_->files, std::move(settings),
+      [this](const CrawlPageYield& yield) { return DeliverCrawledPage(yield); }, err_);
+  worker_ = &crawler;
+  if (stopRequested_) crawler.Stop();
+  state_->crawlEnd = crawler.Run();
+  worker_ = nullptr;
+  state_->loaded += crawler.Loaded();
+  state_->failed += crawler.Failed();
+  state_->crawlTried = crawler.Tried();
+  switch (*state_->crawlEnd) {
+    case CrawlWorker::End::WrongUsage:
+      state_->wrongUsage = true;
+      break;
+    case CrawlWorker::End::Stopped:
+      err_ << Prefix() << "stopped after " << crawler.Tried()
+           << (crawler.Tried() == 1 ? " page" : " pages")
+           << "; the pages under way were given back to the crawl's frontier\n";
+      break;
+    case CrawlWorker::End::Finished:
+      if (crawler.Tried() == 0) err_ << Prefix() << "the crawl has no page left to load\n";
+      break;
+    case CrawlWorker::End::Bounded:
+    case CrawlWorker::End::StoreFailed:
+    case CrawlWorker::End::OutputFailed:
+      break;
+  }
+}
+
+void HeadlessHarvester::Stop() {
+  stopRequested_ = true;
+  if (worker_) worker_->Stop();
 }
 
 int HeadlessHarvester::Run() {
@@ -311,28 +301,15 @@ int HeadlessHarvester::Run() {
       return kHarvestOutputFailed;
     }
   }
-  host_ = std::make_unique<QWidget>();
-  // Laid out as on a screen: a page laid out in a box of no width breaks its
-  // text at every character, and a big page then runs the engine out of memory.
-  host_->resize(1280, 1024);
-  browser_ = browsers_.Create(host_.get());
-  browser_->SetSilent(true);
-  if (command_.blockSelectors) {
-    browser_->SetResultBlockSelectors(*command_.blockSelectors);
-  } else if (!command_.crawl && origin_.engine) {
-    browser_->SetResultBlockSelectors(std::string(origin_.engine->resultSelectors));
-  }
-
   if (command_.crawl) {
     Crawl();
   } else {
+    loader_ = std::make_unique<PageLoader>(
+        browsers_, command_.blockSelectors.value_or(
+                       origin_.engine ? std::string(origin_.engine->resultSelectors) : ""));
     for (const std::string& input : command_.inputs) {
       if (state_->outputFailed || state_->wrongUsage) break;
-      const bool loaded =
-          Load(input, command_.timeoutSeconds * 1000, [&](const PageSnapshot& page) {
-            state_->pipeline.HarvestResultPage(page, origin_, command_.options);
-          });
-      if (loaded) RunJobs();
+      if (Load(input)) RunJobs();
     }
   }
   if (state_->wrongUsage) return kHarvestWrongUsage;
@@ -341,6 +318,10 @@ int HeadlessHarvester::Run() {
     if (const FileResult closed = file->Close(); !closed) OutputFailed(closed.error);
   }
   if (state_->outputFailed) return kHarvestOutputFailed;
+  if (state_->crawlEnd == CrawlWorker::End::StoreFailed) return kHarvestStoreFailed;
+  if (state_->crawlEnd == CrawlWorker::End::Stopped) return kHarvestStopped;
+  // A crawl that others have done already, or that ended before its first page.
+  if (command_.crawl && state_->crawlTried == 0 && state_->failed == 0) return kHarvestEveryPage;
   if (state_->loaded == 0) {
     err_ << Prefix() << "no page could be loaded\n";
     return kHarvestPageFailed;

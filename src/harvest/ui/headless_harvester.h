@@ -1,11 +1,11 @@
 #pragma once
 // sarvex-harvest's work: each page of a HarvestCommand loaded in a browser of
 // the program's browser layer that is never shown, harvested like a result page
-// (or crawled from a start page), lines written as they come, page-file jobs run
-// after each page, contact records written at the end as the "csv" export does.
+// (or crawled from a start page by a CrawlWorker), lines written as they come,
+// page-file jobs run after each page, contact records written at the end as the
+// "csv" export does.
 
 #include <QObject>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -17,11 +17,12 @@
 #include "harvest/harvest_pipeline.h"
 #include "search/search_engine_table.h"
 
-class QWidget;
-
 namespace sarvex {
 
 class BrowserFactory;
+class CrawlWorker;
+class PageLoader;
+struct CrawlPageYield;
 
 class HeadlessHarvester : public QObject {
   Q_OBJECT
@@ -32,19 +33,28 @@ class HeadlessHarvester : public QObject {
   ~HeadlessHarvester() override;
 
   // Loads and harvests everything; the exit status (HarvestExit): every page
-  // harvested, wrong usage, some page failed, or an output not written.
+  // harvested, wrong usage, some page failed, an output not written, the
+  // crawl's frontier failed, or the crawl stopped.
   int Run();
+
+  // Ends a crawl early (a termination signal): no more pages are taken, those
+  // under way are given back, and Run returns once what was done is written.
+  void Stop();
 
  private:
   class Outlet;
-  using PageHandler = std::function<void(const PageSnapshot&)>;
-  // Loads one address and hands its document to `harvest`; false (the reason
-  // told on `err_`) when no document came within `timeoutMs`.
-  bool Load(const std::string& input, int timeoutMs, const PageHandler& harvest);
+  // Loads one page given on the command line and harvests it as a result page;
+  // false (the reason told on `err_`) when it was not harvested.
+  bool Load(const std::string& input);
   // The address to hand the browser (GBK): an address with its scheme, or an
   // existing local file as an absolute path; nothing (told on `err_`) otherwise.
   std::optional<std::string> AddressOf(const std::string& input);
+  // The crawl's end told on `err_`, and whether it ends the run otherwise
+  // than by its pages.
   void Crawl();
+  // A crawled page's findings, taken by the frontier, to the outputs; false
+  // once an output failed.
+  bool DeliverCrawledPage(const CrawlPageYield& yield);
   void RunJobs();
   // Whether the output and CSV files may be written; the reason told otherwise.
   bool OutputsWritable();
@@ -66,8 +76,9 @@ class HeadlessHarvester : public QObject {
   class State;
   std::unique_ptr<Outlet> outlet_;  // before state_: its pipeline delivers there
   std::unique_ptr<State> state_;
-  std::unique_ptr<QWidget> host_;  // after state_: its browser goes before the page files
-  Browser* browser_ = nullptr;     // in host_
+  std::unique_ptr<PageLoader> loader_;  // after state_: its browser goes before the page files
+  CrawlWorker* worker_ = nullptr;       // while the crawl runs
+  bool stopRequested_ = false;
 };
 
 }  // namespace sarvex
