@@ -110,6 +110,38 @@ TEST(HarvestCommand, Crawl) {
   EXPECT_EQ(defaults.filters.exclude1, "velmar");
 }
 
+TEST(HarvestCommand, CrawlFrontierFlags) {
+  HarvestCommand c = Parse({"--crawl", "--max-pages", "5", "http://a.test/"});
+  EXPECT_EQ(c.frontier, "");
+  EXPECT_EQ(c.crawlName, "default");
+  EXPECT_EQ(c.parallel, 1);
+  EXPECT_EQ(c.leaseSeconds, 60);
+  EXPECT_EQ(c.maxAttempts, 3);
+  EXPECT_EQ(HostDelayOf(c), 0);  // in memory: today's pace
+
+  c = Parse({"--crawl", "--max-pages", "5", "--frontier", "postgresql://u:secret@h/db",
+             "--crawl-name", "目录", "--parallel", "4", "--lease=3", "--max-attempts", "1",
+             "http://a.test/"});
+  EXPECT_EQ(c.frontier, "postgresql://u:secret@h/db");
+  EXPECT_EQ(c.crawlName, Gbk("目录"));
+  EXPECT_EQ(c.parallel, 4);
+  EXPECT_EQ(c.leaseSeconds, 3);
+  EXPECT_EQ(c.maxAttempts, 1);
+  EXPECT_EQ(HostDelayOf(c), 1000);  // a stored frontier may be shared: a polite default
+  EXPECT_EQ(HostDelayOf(Parse({"--crawl", "--max-pages", "5", "--frontier", "f.db",
+                               "--host-delay", "0", "http://a.test/"})),
+            0);
+
+  // Reading a stored crawl needs no address and no harvesting switch.
+  c = Parse({"--frontier", "f.db", "--status"});
+  EXPECT_TRUE(c.status);
+  EXPECT_EQ(HarvestCommandUsageProblem(c), "");
+  c = Parse({"--frontier", "f.db", "--crawl-name", "b", "--export", "out.csv"});
+  EXPECT_EQ(c.exportFile, "out.csv");
+  EXPECT_EQ(c.crawlName, "b");
+  EXPECT_EQ(HarvestCommandUsageProblem(c), "");
+}
+
 TEST(HarvestCommand, BadCommandLinesAreRefusedWithAReason) {
   const std::pair<std::vector<std::string>, std::string> cases[] = {
       {{}, "no address or file given"},
@@ -130,6 +162,26 @@ TEST(HarvestCommand, BadCommandLinesAreRefusedWithAReason) {
       {{"--timeout", "0", "a"}, "seconds"},
       {{"--contact-rules", "new", "a"}, "enhanced or original"},
       {{"--engine", "altavista", "a"}, "--engines lists them"},
+      {{"--crawl", "--max-pages", "3", "--parallel", "0", "a"}, "from 1 to 32"},
+      {{"--crawl", "--max-pages", "3", "--parallel", "33", "a"}, "from 1 to 32"},
+      {{"--crawl", "--max-pages", "3", "--lease", "0", "a"}, "seconds from 1"},
+      {{"--crawl", "--max-pages", "3", "--max-attempts", "x", "a"}, "from 1 to 100"},
+      {{"--crawl", "--max-pages", "3", "--host-delay", "-1", "a"}, "milliseconds"},
+      {{"--crawl", "--max-pages", "3", "--frontier", "", "a"}, "--frontier needs a file name"},
+      {{"--crawl", "--max-pages", "3", "--crawl-name=", "a"}, "--crawl-name needs a name"},
+      {{"--parallel", "2", "a"}, "--parallel belongs to --crawl"},
+      {{"--lease", "5", "a"}, "--lease belongs to --crawl"},
+      {{"--frontier", "f.db", "a"}, "--frontier belongs to --crawl, --status or --export"},
+      {{"--crawl-name", "n", "a"}, "--crawl-name belongs to --crawl or --export"},
+      {{"--status"}, "--status needs --frontier"},
+      {{"--export", "-"}, "--export needs --frontier"},
+      {{"--export", ""}, "--export needs a file name"},
+      {{"--frontier", "f.db", "--status", "--export", "-"}, "one at a time"},
+      {{"--frontier", "f.db", "--status", "http://a.test/"}, "runs no crawl: give no address"},
+      {{"--frontier", "f.db", "--export", "-", "--crawl", "--max-pages", "1", "http://a.test/"},
+       "--export runs no crawl: leave out --crawl"},
+      {{"--frontier", "f.db", "--status", "--crawl-name", "n"}, "leave out --crawl-name"},
+      {{"--frontier", "f.db", "--status", "--parallel", "2"}, "--parallel belongs to --crawl"},
   };
   for (const auto& [args, reason] : cases) {
     EXPECT_NE(Error(args).find(reason), std::string::npos) << Error(args);

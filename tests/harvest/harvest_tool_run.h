@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,18 +18,25 @@ struct ToolRun {
   std::string err;
 };
 
-// Runs sarvex-harvest with `args`; its standard output goes to `outputFile` when
-// one is given (as a shell's "> FILE" would send it), else into ToolRun::out.
-inline ToolRun Harvest(const std::vector<std::string>& args, const QString& outputFile = {}) {
-  QProcess process;
-  process.setProgram(QCoreApplication::applicationDirPath() + "/sarvex-harvest");
+// Starts sarvex-harvest with `args`; its standard output goes to `outputFile`
+// when one is given (as a shell's "> FILE" would send it).
+inline std::unique_ptr<QProcess> StartHarvest(const std::vector<std::string>& args,
+                                              const QString& outputFile = {}) {
+  auto process = std::make_unique<QProcess>();
+  process->setProgram(QCoreApplication::applicationDirPath() + "/sarvex-harvest");
   QStringList list;
   for (const std::string& arg : args) list << QString::fromStdString(arg);
-  process.setArguments(list);
-  if (!outputFile.isEmpty()) process.setStandardOutputFile(outputFile, QIODevice::Append);
-  process.start();
+  process->setArguments(list);
+  if (!outputFile.isEmpty()) process->setStandardOutputFile(outputFile, QIODevice::Append);
+  process->start();
+  return process;
+}
+
+// Waits for a started sarvex-harvest to end: its status (-1 when it crashed or
+// was killed) and what it wrote.
+inline ToolRun Finished(QProcess& process, int timeoutMs = 180000) {
   ToolRun run;
-  if (!process.waitForStarted(30000) || !process.waitForFinished(180000)) {
+  if (!process.waitForStarted(30000) || !process.waitForFinished(timeoutMs)) {
     run.err = "sarvex-harvest did not run: " + process.errorString().toStdString();
     return run;
   }
@@ -36,6 +44,12 @@ inline ToolRun Harvest(const std::vector<std::string>& args, const QString& outp
   run.out = process.readAllStandardOutput().toStdString();
   run.err = process.readAllStandardError().toStdString();
   return run;
+}
+
+// Runs sarvex-harvest with `args`; its standard output goes to `outputFile` when
+// one is given, else into ToolRun::out.
+inline ToolRun Harvest(const std::vector<std::string>& args, const QString& outputFile = {}) {
+  return Finished(*StartHarvest(args, outputFile));
 }
 
 }  // namespace sarvex::test

@@ -25,9 +25,17 @@ constexpr int kExchangeTimeoutMs = 10000;
 
 }  // namespace
 
-FixtureServer::FixtureServer() {
+FixtureServer::FixtureServer() : FixtureServer(FixtureServerSetUp{}) {}
+
+FixtureServer::FixtureServer(const FixtureServerSetUp& setUp) {
+  QStringList arguments{QStringLiteral(SARVEX_FIXTURE_SERVER)};
+  for (const std::string& address : setUp.addresses) {
+    arguments << QStringLiteral("--listen") << QString::fromStdString(address);
+  }
+  if (!setUp.addresses.empty()) address_ = QString::fromStdString(setUp.addresses.front());
+  if (setUp.delayMs > 0) arguments << QStringLiteral("--delay") << QString::number(setUp.delayMs);
   process_.setProgram(QStringLiteral("/usr/bin/python3"));
-  process_.setArguments({QStringLiteral(SARVEX_FIXTURE_SERVER)});
+  process_.setArguments(arguments);
   process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   // The server dies with the test, however the test ends.
   process_.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
@@ -55,7 +63,7 @@ FixtureServer::~FixtureServer() {
   }
 }
 
-QString FixtureServer::Host() const { return QStringLiteral("127.0.0.1:%1").arg(port_); }
+QString FixtureServer::Host() const { return QStringLiteral("%1:%2").arg(address_).arg(port_); }
 
 std::string FixtureServer::Address(std::string_view pathAndQuery) const {
   return "http://" + Host().toStdString() + std::string(pathAndQuery);
@@ -66,7 +74,7 @@ QByteArray FixtureServer::Exchange(const QByteArray& method, const QByteArray& t
   // A blocking exchange that lets no events run: asking the server must not
   // move the test's browsers on.
   QTcpSocket socket;
-  socket.connectToHost(QStringLiteral("127.0.0.1"), static_cast<quint16>(port_));
+  socket.connectToHost(address_, static_cast<quint16>(port_));
   if (!socket.waitForConnected(kExchangeTimeoutMs)) {
     throw std::runtime_error("the fixture server does not answer");
   }
@@ -93,7 +101,9 @@ std::vector<RecordedRequest> FixtureServer::Requests() const {
     const QJsonObject request = entry.toObject();
     requests.push_back({request.value(QLatin1String("method")).toString(),
                         request.value(QLatin1String("target")).toString().toLatin1(),
-                        request.value(QLatin1String("body")).toString().toLatin1()});
+                        request.value(QLatin1String("body")).toString().toLatin1(),
+                        request.value(QLatin1String("host")).toString().toStdString(),
+                        request.value(QLatin1String("time")).toDouble()});
   }
   return requests;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The fixture web server of the end-to-end tests (fixture_server.py), run as a
-// child process on 127.0.0.1 for the life of the object.
+// child process on 127.0.0.1 (or on the loopback addresses asked for) for the
+// life of the object.
 
 #include <QByteArray>
 #include <QProcess>
@@ -16,6 +17,15 @@ struct RecordedRequest {
   QString method;
   QByteArray target;  // path and query exactly as received
   QByteArray body;
+  std::string host;   // "<address>:<port>" the request reached
+  double time = 0;    // when it came, in seconds of the server's monotonic clock
+};
+
+// A server for a site spread over several hosts.
+struct FixtureServerSetUp {
+  // Loopback addresses to listen on, all at one port (127.0.0.1 when none).
+  std::vector<std::string> addresses;
+  int delayMs = 0;  // each page is answered this long after its request came
 };
 
 class FixtureServer {
@@ -23,11 +33,12 @@ class FixtureServer {
   // Starts the server and waits for its port; throws std::runtime_error when it
   // does not come up.
   FixtureServer();
+  explicit FixtureServer(const FixtureServerSetUp& setUp);
   ~FixtureServer();
   FixtureServer(const FixtureServer&) = delete;
   FixtureServer& operator=(const FixtureServer&) = delete;
 
-  // "127.0.0.1:<port>".
+  // "127.0.0.1:<port>" (the first address listened on).
   QString Host() const;
   int Port() const { return port_; }
   // "http://127.0.0.1:<port>" followed by `pathAndQuery` (bytes as given: GBK
@@ -54,6 +65,7 @@ class FixtureServer {
                       const QByteArray& body) const;
 
   QProcess process_;
+  QString address_ = QStringLiteral("127.0.0.1");  // the first listened on
   int port_ = 0;
 };
 
