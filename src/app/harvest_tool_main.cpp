@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
@@ -52,6 +53,15 @@ int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_CHROMIUM_FLAGS")) {
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu");
+  }
+  // A crawl goes from site to site in each browser page, and the engine starts a
+  // page process for each new site: that start costs more than the page. The
+  // harvester's profile keeps nothing of anyone's, so a few processes may serve
+  // every site (switches given in the variable come after these and win).
+  if (parsed.command->crawl) {
+    const QByteArray shared = "--disable-site-isolation-trials --renderer-process-limit=" +
+                              QByteArray::number(std::max(2, parsed.command->parallel));
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS", shared + ' ' + qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"));
   }
   // The engine's reports on its own set-up are no concern of a harvest: standard
   // error carries the harvest's own messages only, unless asked otherwise.

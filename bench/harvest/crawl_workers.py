@@ -1,0 +1,111 @@
+#!/usr/bin/env python3
+"""Pages per second of sarvex-harvest's crawl on the fixture server's shop site.
+
+The site (tests/support/fixture_server.py, "/shop/<n>") is served from the
+loopback hosts 127.0.0.2 to 127.0.0.9, each page answered after 100 ms as a
+distant server's would be. Four ways to crawl all of it, each timed as whole
+processes (start-up included), in turn, round after round:
+
+  p1   one worker, --parallel 1, frontier in memory
+  p4   one worker, --parallel 4, frontier in memory
+  s1   one worker, --parallel 1, one SQLite frontier file
+  s4x4 four workers (four processes) on one SQLite frontier file, --parallel 1 each
+
+Every crawl uses --host-delay 0 (politeness would cap what is measured) and
+--mail --contacts. Prints min and median pages per second of each, the goals'
+ratios (p4/p1 and s4x4/s1, each at least 3) by median, and the load.
+
+    bench/harvest/crawl_workers.py [--tool PATH] [--pages N] [--rounds N] [--ways p1,p4,...]
+"""
+
+import argparse
+import os
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+from pathlib import Path
+
+TOP = Path(__file__).resolve().parents[2]
+SERVER = TOP / "tests" / "support" / "fixture_server.py"
+HOSTS = ["127.0.0.%d" % host for host in range(2, 10)]
+
+
+def start_server(pages):
+    args = [sys.executable, str(SERVER), "--delay", "100", "--site-pages", str(pages)]
+    for host in HOSTS:
+        args += ["--listen", host]
+    server = subprocess.Popen(args, stdout=subprocess.PIPE, text=True)
+    port = int(server.stdout.readline())
+    return server, port
+
+
+def crawl(tool, start, pages, workdir, frontier, workers, parallel):
+    """Runs the crawl; its wall seconds."""
+    args = [tool, "--crawl", "--max-pages", str(pages * 2), "--k1", "/shop/", "--mail",
+            "--contacts", "--host-delay", "0", "--parallel", str(parallel),
+            "--csv", os.devnull]
+    if frontier:
+        db = Path(workdir) / "frontier.db"
+        for leftover in Path(workdir).glob("frontier.db*"):
+            leftover.unlink()
+        args += ["--frontier", str(db)]
+    env = dict(os.environ, QT_QPA_PLATFORM="offscreen")
+    if os.geteuid() == 0:
+        env.setdefault("QTWEBENGINE_CHROMIUM_FLAGS", "--no-sandbox --disable-gpu")
+    began = time.monotonic()
+    running = [subprocess.Popen(args + [start], stdout=subprocess.DEVNULL,
+                                stderr=subprocess.PIPE, env=env) for _ in range(workers)]
+    for process in running:
+        _, err = process.communicate()
+        if process.returncode != 0:
+            sys.exit("sarvex-harvest failed (%d): %s" % (process.returncode, err.decode()))
+    return time.monotonic() - began
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--tool", default=str(TOP / "build" / "release" / "bin" / "sarvex-harvest"))
+    parser.add_argument("--pages", type=int, default=120)
+    parser.add_argument("--rounds", type=int, default=3)
+    parser.add_argument("--ways", default="p1,p4,s1,s4x4")
+    args = parser.parse_args()
+
+    ways = {  # name: (stored frontier, workers, pages at once)
+        "p1": (False, 1, 1),
+        "p4": (False, 1, 4),
+        "s1": (True, 1, 1),
+        "s4x4": (True, 4, 1),
+    }
+    ways = {name: ways[name] for name in args.ways.split(",")}
+    rates = {name: [] for name in ways}
+    server, port = start_server(args.pages)
+    start = "http://%s:%d/shop/0" % (HOSTS[0], port)
+    try:
+        with tempfile.TemporaryDirectory(prefix="crawl-bench-") as workdir:
+            print("load before: %s" % os.getloadavg()[0])
+            for round_number in range(args.rounds):
+                for name, (stored, workers, parallel) in ways.items():
+                    seconds = crawl(args.tool, start, args.pages, workdir, stored, workers,
+                                    parallel)
+                    rates[name].append(args.pages / seconds)
+                    print("round %d %-5s %6.2f s  %6.2f pages/s" %
+                          (round_number + 1, name, seconds, args.pages / seconds), flush=True)
+    finally:
+        server.terminate()
+        server.wait()
+    print("load after: %s" % os.getloadavg()[0])
+    print("%d pages, 100 ms a page, %d rounds" % (args.pages, args.rounds))
+    for name, values in rates.items():
+        print("%-5s min %6.2f  median %6.2f pages/s" %
+              (name, min(values), statistics.median(values)))
+    for fast, slow in (("p4", "p1"), ("s4x4", "s1")):
+        if fast not in rates or slow not in rates:
+            continue
+        ratio = statistics.median(rates[fast]) / statistics.median(rates[slow])
+        print("%s / %s = %.2f (goal 3: %s)" % (fast, slow, ratio, "met" if ratio >= 3 else "missed"))
+
+
+if __name__ == "__main__":
+    main()
