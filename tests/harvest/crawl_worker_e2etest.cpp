@@ -31,18 +31,6 @@ std::string FileText(const std::filesystem::path& path) {
   return text;
 }
 
-// The shortest time between two loads of one host, in milliseconds.
-double ClosestLoadsOfAHost(const std::vector<RecordedRequest>& requests) {
-  double closest = 1e9;
-  for (std::size_t i = 0; i < requests.size(); ++i) {
-    for (std::size_t j = i + 1; j < requests.size(); ++j) {
-      if (requests[i].host != requests[j].host) continue;
-      closest = std::min(closest, std::abs(requests[j].time - requests[i].time) * 1000);
-    }
-  }
-  return closest;
-}
-
 // The shortest time between two loads of any hosts, in milliseconds.
 double ClosestLoads(const std::vector<RecordedRequest>& requests) {
   double closest = 1e9;

@@ -4,6 +4,8 @@
 // 127.0.0.2 to 127.0.0.9, each answered after 100 ms, and what the server's
 // log says about their loads.
 
+#include <algorithm>
+#include <cmath>
 #include <map>
 #include <string>
 #include <vector>
@@ -39,6 +41,18 @@ inline std::map<std::string, int> EveryShopPageOnce(const FixtureServer& server)
            "/shop/" + std::to_string(n)] = 1;
   }
   return counts;
+}
+
+// The shortest time between two loads of one host, in milliseconds.
+inline double ClosestLoadsOfAHost(const std::vector<RecordedRequest>& requests) {
+  double closest = 1e9;
+  for (std::size_t i = 0; i < requests.size(); ++i) {
+    for (std::size_t j = i + 1; j < requests.size(); ++j) {
+      if (requests[i].host != requests[j].host) continue;
+      closest = std::min(closest, std::abs(requests[j].time - requests[i].time) * 1000);
+    }
+  }
+  return closest;
 }
 
 }  // namespace sarvex::test

@@ -118,10 +118,13 @@ void PageLoader::Start(const std::string& address, int timeoutMs, Harvest harves
 
 void PageLoader::Abandon() {
   ++load_;
+  const bool loading = busy_ && !harvesting_;
   busy_ = false;
   timeout_.stop();
   harvest_ = nullptr;
   done_ = nullptr;
+  // The page is no longer wanted: its server need not be asked any further.
+  if (loading) browser_->Navigate("about:blank");
 }
 
 void PageLoader::Finish(PageLoadOutcome outcome) {

@@ -51,9 +51,8 @@ class PageLoader : public QObject {
   // `done` follows once, from the event loop, when the page is over.
   void Start(const std::string& address, int timeoutMs, Harvest harvest, Done done);
 
-  // Stops waiting for the page under way: `done` is not called, and the next
-  // Start replaces the page in the browser. A harvest under way runs to its
-  // end; Start must wait for it.
+  // Stops the page under way: its load is cut short and `done` is not called.
+  // A harvest under way runs to its end; Start must wait for it.
   void Abandon();
 
   bool Busy() const { return busy_; }
