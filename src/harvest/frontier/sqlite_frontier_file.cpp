@@ -1,0 +1,224 @@
+#include "harvest/frontier/sqlite_frontier_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "common/sqlite_reason.h"
+#include "harvest/frontier/crawl_frontier.h"
+
+namespace sarvex {
+namespace {
+
+// "SvCF" in the file's header: a crawl frontier of this program.
+constexpr std::int64_t kFrontierApplicationId = 0x53764346;
+
+// Long enough for other workers' transactions (a page's results, a batch of
+// links), short enough to give up on a file some program keeps locked.
+constexpr int kBusyTimeoutMs = 10'000;
+
+// States of an address: the literals below (the partial indexes name them).
+//   0 queued, 1 leased, 2 done, 3 failed
+// host.next_queued is the host's first queued address, kept by the triggers, so
+// that the host to lease from next is one look into host_waiting.
+constexpr const char* kSchema = R"(
+CREATE TABLE crawl (id INTEGER PRIMARY KEY, name BLOB NOT NULL UNIQUE);
+CREATE TABLE host (id INTEGER PRIMARY KEY, crawl INTEGER NOT NULL, name BLOB NOT NULL,
+  last_lease INTEGER NOT NULL DEFAULT 0, next_queued INTEGER, UNIQUE (crawl, name));
+CREATE INDEX host_waiting ON host (crawl, last_lease, next_queued) WHERE next_queued IS NOT NULL;
+CREATE TABLE address (id INTEGER PRIMARY KEY, crawl INTEGER NOT NULL, key BLOB NOT NULL,
+  address BLOB NOT NULL, host INTEGER NOT NULL, state INTEGER NOT NULL,
+  attempts INTEGER NOT NULL DEFAULT 0, token BLOB, expiry INTEGER, done_at INTEGER, reason BLOB,
+  UNIQUE (crawl, key));
+CREATE INDEX address_state ON address (crawl, state, id);
+CREATE INDEX address_lease_end ON address (crawl, expiry) WHERE state = 1;
+CREATE INDEX address_host_queue ON address (host, id) WHERE state = 0;
+CREATE INDEX address_done_at ON address (crawl, done_at) WHERE done_at IS NOT NULL;
+CREATE TRIGGER address_queued AFTER INSERT ON address WHEN new.state = 0 BEGIN
+  UPDATE host SET next_queued = coalesce(min(next_queued, new.id), new.id) WHERE id = new.host;
+END;
+CREATE TRIGGER address_queued_again AFTER UPDATE OF state ON address
+  WHEN old.state <> 0 AND new.state = 0 BEGIN
+  UPDATE host SET next_queued = coalesce(min(next_queued, new.id), new.id) WHERE id = new.host;
+END;
+CREATE TRIGGER address_left_queue AFTER UPDATE OF state ON address
+  WHEN old.state = 0 AND new.state <> 0 BEGIN
+  UPDATE host SET next_queued =
+    (SELECT min(id) FROM address WHERE host = new.host AND state = 0) WHERE id = new.host;
+END;
+CREATE TABLE contact (id INTEGER PRIMARY KEY, crawl INTEGER NOT NULL, key BLOB NOT NULL,
+  company BLOB NOT NULL, contact BLOB NOT NULL, phone BLOB NOT NULL, mobile BLOB NOT NULL,
+  fax BLOB NOT NULL, address BLOB NOT NULL, postcode BLOB NOT NULL, email BLOB NOT NULL,
+  homepage BLOB NOT NULL, person_in_charge BLOB NOT NULL,
+  source_kind INTEGER NOT NULL, engine_number INTEGER NOT NULL, engine_caption BLOB NOT NULL,
+  page BLOB NOT NULL, keyword BLOB NOT NULL, time INTEGER NOT NULL, worker BLOB NOT NULL,
+  UNIQUE (crawl, key));
+CREATE INDEX contact_order ON contact (crawl, id);
+CREATE TABLE line (id INTEGER PRIMARY KEY, crawl INTEGER NOT NULL, line BLOB NOT NULL,
+  source_kind INTEGER NOT NULL, engine_number INTEGER NOT NULL, engine_caption BLOB NOT NULL,
+  page BLOB NOT NULL, keyword BLOB NOT NULL, time INTEGER NOT NULL);
+CREATE INDEX line_order ON line (crawl, id);
+PRAGMA application_id = 1400259398;
+PRAGMA user_version = 1;
+)";
+static_assert(kFrontierApplicationId == 1400259398 && kFrontierSchemaVersion == 1,
+              "the schema's pragmas name the id and the version");
+
+// Makes `file` with mode 0600 unless it exists. A failure is left to SQLite's
+// open, which tells it in its words.
+void MakeWhenMissing(const std::filesystem::path& file) {
+  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd >= 0) ::close(fd);
+}
+
+}  // namespace
+
+FrontierDatabase::FrontierDatabase(std::filesystem::path file) : file_(std::move(file)) {
+  MakeWhenMissing(file_);
+  // An absolute name: SQLite never reads it as a "file:" URI.
+  const std::filesystem::path absolute = std::filesystem::absolute(file_);
+  if (sqlite3_open_v2(absolute.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    if (!db_) Fail("out of memory");
+    const std::string reason = sqlite3_errmsg(db_);
+    sqlite3_close_v2(db_);
+    db_ = nullptr;
+    Fail(reason);
+  }
+  try {
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    // The file is read before it is known to be a frontier: its triggers and
+    // views may call no function with side effects, and nothing may write its
+    // schema but the statements here.
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_db_config(db_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    bool isNew = false;
+    Identify(isNew);
+    if (isNew) {
+      CreateTables();
+    } else {
+      CheckSound();
+    }
+  } catch (...) {
+    sqlite3_close_v2(db_);
+    throw;
+  }
+}
+
+FrontierDatabase::~FrontierDatabase() {
+  sqlite3_close_v2(db_);  // once the statements are finalised
+}
+
+void FrontierDatabase::Fail(std::string_view reason) const {
+  const std::string why = reason.empty() ? std::string(sqlite3_errmsg(db_)) : std::string(reason);
+  throw CrawlStoreError(file_.string() + ": " + SqliteReasonInWords(why));
+}
+
+SqliteStatement FrontierDatabase::Prepare(const std::string& sql) const {
+  SqliteStatement statement(db_, sql.c_str());
+  if (!statement) Fail();
+  return statement;
+}
+
+void FrontierDatabase::Exec(const char* sql) const {
+  if (!ExecSql(db_, sql)) Fail();
+}
+
+void FrontierDatabase::Identify(bool& isNew) const {
+  // Several workers share the file, so it keeps a rollback journal: the workers
+  // write at nearly every call (a lease is a write), which leaves WAL's readers
+  // beside a writer little to gain, and a rollback journal needs no shared
+  // memory file whose loss ends the program (see UseRollbackJournal). The
+  // header is read first under an exclusive locking mode, which keeps a WAL
+  // file's index in this program's memory: another program's file in WAL mode
+  // is refused, not switched out of it.
+  Exec("PRAGMA locking_mode=EXCLUSIVE");
+  const auto number = [&](const char* sql) {
+    SqliteStatement statement = Prepare(sql);
+    StatementRun run(*this, statement);
+    if (!run.Next()) Fail();
+    return run.Number(0);
+  };
+  const std::int64_t applicationId = number("PRAGMA application_id");
+  const std::int64_t version = number("PRAGMA user_version");
+  const std::int64_t tables = number("SELECT count(*) FROM sqlite_master");
+  if (applicationId == kFrontierApplicationId) {
+    if (version != kFrontierSchemaVersion) {
+      Fail("版本不明的抓取队列文件 (a crawl frontier of version " + std::to_string(version) +
+           "; this program knows version " + std::to_string(kFrontierSchemaVersion) + ")");
+    }
+  } else if (applicationId != 0 || version != 0 || tables != 0) {
+    Fail("不是抓取队列文件 (an SQLite file, but not a crawl frontier)");
+  }
+  if (!UseRollbackJournal([&](const char* sql) { return ExecSql(db_, sql); })) Fail();
+  // A read in the normal locking mode lets go of the lock the exclusive mode
+  // kept, before this worker waits for the write lock beside another one.
+  number("SELECT count(*) FROM sqlite_master");
+  isNew = applicationId == 0;
+}
+
+void FrontierDatabase::CreateTables() const {
+  FrontierTransaction transaction(*this, "BEGIN IMMEDIATE");
+  // Another worker may have made the tables since the header was read.
+  SqliteStatement tables = Prepare("SELECT count(*) FROM sqlite_master");
+  StatementRun run(*this, tables);
+  if (!run.Next()) Fail();
+  if (run.Number(0) == 0) Exec(kSchema);
+  transaction.Commit();
+}
+
+void FrontierDatabase::CheckSound() const {
+  // A damaged file can read without an error and still give one address for
+  // another (a broken index): it is checked before anything is read from it.
+  // The first problem is enough to refuse it.
+  SqliteStatement check = Prepare("PRAGMA quick_check(1)");
+  StatementRun run(*this, check);
+  if (!run.Next()) Fail();
+  const std::string found = run.Bytes(0);
+  if (found != "ok") Fail("文件已损坏 (damaged: " + found + ")");
+}
+
+void BindValue(SqliteStatement& statement, int index, std::int64_t number) {
+  sqlite3_bind_int64(statement.get(), index, number);
+}
+
+void BindValue(SqliteStatement& statement, int index, std::string_view bytes) {
+  statement.BindBytes(index, bytes);
+}
+
+bool StatementRun::Next() {
+  const int rc = sqlite3_step(statement_.get());
+  if (rc == SQLITE_ROW) return true;
+  if (rc == SQLITE_DONE) return false;
+  db_.Fail();
+}
+
+int StatementRun::Done() {
+  while (Next()) {
+  }
+  return sqlite3_changes(db_.get());
+}
+
+bool StatementRun::IsNull(int column) const {
+  return sqlite3_column_type(statement_.get(), column) == SQLITE_NULL;
+}
+
+std::int64_t StatementRun::Number(int column) const {
+  return sqlite3_column_int64(statement_.get(), column);
+}
+
+FrontierTransaction::FrontierTransaction(const FrontierDatabase& db, const char* begin) : db_(db) {
+  db_.Exec(begin);
+}
+
+FrontierTransaction::~FrontierTransaction() {
+  if (open_) ExecSql(db_.get(), "ROLLBACK");
+}
+
+void FrontierTransaction::Commit() {
+  db_.Exec("COMMIT");
+  open_ = false;
+}
+
+}  // namespace sarvex
