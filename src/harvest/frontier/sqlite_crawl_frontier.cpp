@@ -143,7 +143,7 @@ bool SqliteCrawlFrontier::Insert(const std::string& address, bool done) {
 }
 
 std::size_t SqliteCrawlFrontier::Add(const std::vector<std::string>& addresses) {
-  FrontierTransaction transaction(db_, "BEGIN IMMEDIATE");
+  FrontierTransaction transaction(db_, FrontierTransaction::Access::Write);
   const bool crawlWasKnown = FindCrawl();
   if (!crawlWasKnown) {
     StatementRun(db_, addCrawl_, options_.crawlName).Done();
@@ -204,7 +204,7 @@ CrawlLease SqliteCrawlFrontier::LeaseAddress(std::int64_t id, std::int64_t now) 
 
 CrawlLeaseAnswer SqliteCrawlFrontier::Lease() {
   const std::int64_t now = NowMs();
-  FrontierTransaction transaction(db_, "BEGIN IMMEDIATE");
+  FrontierTransaction transaction(db_, FrontierTransaction::Access::Write);
   CrawlLeaseAnswer answer;
   if (!FindCrawl()) return answer;  // Finished: nothing was ever queued
   ExpireLeases(now);
@@ -229,7 +229,7 @@ CrawlLeaseAnswer SqliteCrawlFrontier::Lease() {
 
 bool SqliteCrawlFrontier::Renew(const CrawlLease& lease) {
   const std::int64_t now = NowMs();
-  FrontierTransaction transaction(db_, "BEGIN IMMEDIATE");
+  FrontierTransaction transaction(db_, FrontierTransaction::Access::Write);
   if (!FindCrawl()) return false;
   const bool held =
       StatementRun(db_, renew_, lease.id, crawl_, lease.token, now, now + options_.lease.count())
@@ -259,7 +259,7 @@ void SqliteCrawlFrontier::StoreYield(const CrawlPageYield& yield) {
 
 bool SqliteCrawlFrontier::Complete(const CrawlLease& lease, const CrawlPageYield& yield) {
   const std::int64_t now = NowMs();
-  FrontierTransaction transaction(db_, "BEGIN IMMEDIATE");
+  FrontierTransaction transaction(db_, FrontierTransaction::Access::Write);
   if (!FindCrawl()) return false;
   if (StatementRun(db_, complete_, lease.id, crawl_, lease.token, now).Done() != 1) return false;
   StoreYield(yield);
@@ -269,7 +269,7 @@ bool SqliteCrawlFrontier::Complete(const CrawlLease& lease, const CrawlPageYield
 
 bool SqliteCrawlFrontier::Fail(const CrawlLease& lease, const std::string& reason) {
   const std::int64_t now = NowMs();
-  FrontierTransaction transaction(db_, "BEGIN IMMEDIATE");
+  FrontierTransaction transaction(db_, FrontierTransaction::Access::Write);
   if (!FindCrawl()) return false;
   const bool held = StatementRun(db_, fail_, lease.id, crawl_, lease.token, now,
                                  std::int64_t{options_.maxAttempts}, reason)
@@ -281,7 +281,7 @@ bool SqliteCrawlFrontier::Fail(const CrawlLease& lease, const std::string& reaso
 std::vector<CrawlCounts> SqliteCrawlFrontier::Status() {
   const std::int64_t now = NowMs();
   std::vector<std::pair<std::int64_t, CrawlCounts>> crawls;
-  FrontierTransaction transaction(db_, "BEGIN");
+  FrontierTransaction transaction(db_, FrontierTransaction::Access::Read);
   for (StatementRun run(db_, crawls_); run.Next();) {
     crawls.emplace_back(run.Number(0), CrawlCounts{});
     crawls.back().second.crawlName = run.Bytes(1);

@@ -5,6 +5,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fstream>
+#include <thread>
 
 #include "common/sqlite_reason.h"
 #include "harvest/frontier/crawl_frontier.h"
@@ -15,9 +17,17 @@ namespace {
 // "SvCF" in the file's header: a crawl frontier of this program.
 constexpr std::int64_t kFrontierApplicationId = 0x53764346;
 
-// Long enough for other workers' transactions (a page's results, a batch of
-// links), short enough to give up on a file some program keeps locked.
-constexpr int kBusyTimeoutMs = 10'000;
+// While another worker holds the lock: look again this often, and give up
+// after this many looks (about ten seconds: long enough for other workers'
+// transactions, short enough to give up on a file some program keeps locked).
+constexpr std::chrono::milliseconds kLockPoll{2};
+constexpr int kLockPolls = 5000;
+
+int WaitForLock(void*, int looks) {
+  if (looks >= kLockPolls) return 0;
+  std::this_thread::sleep_for(kLockPoll);
+  return 1;
+}
 
 // States of an address: the literals below (the partial indexes name them).
 //   0 queued, 1 leased, 2 done, 3 failed
@@ -66,6 +76,45 @@ PRAGMA user_version = 1;
 static_assert(kFrontierApplicationId == 1400259398 && kFrontierSchemaVersion == 1,
               "the schema's pragmas name the id and the version");
 
+constexpr std::string_view kNotAFrontier =
+    "不是抓取队列文件 (an SQLite file, but not a crawl frontier)";
+
+// What an SQLite file's first 100 bytes say; nothing for any other file.
+struct FileHeader {
+  bool wal = false;  // the file is in WAL mode
+  std::int64_t applicationId = 0;
+  std::int64_t version = 0;  // user_version
+};
+
+FileHeader ReadHeader(const std::filesystem::path& file) {
+  unsigned char bytes[100] = {};
+  std::ifstream in(file, std::ios::binary);
+  if (!in.read(reinterpret_cast<char*>(bytes), sizeof bytes) ||
+      std::memcmp(bytes, "SQLite format 3", 16) != 0) {
+    return {};
+  }
+  const auto number = [&](int at) {
+    return std::int64_t{static_cast<std::int32_t>(static_cast<std::uint32_t>(bytes[at]) << 24 |
+                                                  bytes[at + 1] << 16 | bytes[at + 2] << 8 |
+                                                  bytes[at + 3])};
+  };
+  FileHeader header;
+  header.wal = bytes[18] == 2 || bytes[19] == 2;  // the write and read versions
+  header.version = number(60);
+  header.applicationId = number(68);
+  return header;
+}
+
+std::string UnknownVersion(std::int64_t version) {
+  return "版本不明的抓取队列文件 (a crawl frontier of version " + std::to_string(version) +
+         "; this program knows version " + std::to_string(kFrontierSchemaVersion) + ")";
+}
+
+bool IsBusy(int rc) {
+  const int primary = rc & 0xFF;
+  return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
 // Makes `file` with mode 0600 unless it exists. A failure is left to SQLite's
 // open, which tells it in its words.
 void MakeWhenMissing(const std::filesystem::path& file) {
@@ -77,6 +126,7 @@ void MakeWhenMissing(const std::filesystem::path& file) {
 
 FrontierDatabase::FrontierDatabase(std::filesystem::path file) : file_(std::move(file)) {
   MakeWhenMissing(file_);
+  RefuseByHeader();
   // An absolute name: SQLite never reads it as a "file:" URI.
   const std::filesystem::path absolute = std::filesystem::absolute(file_);
   if (sqlite3_open_v2(absolute.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
@@ -87,7 +137,7 @@ FrontierDatabase::FrontierDatabase(std::filesystem::path file) : file_(std::move
     Fail(reason);
   }
   try {
-    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    sqlite3_busy_handler(db_, WaitForLock, nullptr);
     // The file is read before it is known to be a frontier: its triggers and
     // views may call no function with side effects, and nothing may write its
     // schema but the statements here.
@@ -100,6 +150,7 @@ FrontierDatabase::FrontierDatabase(std::filesystem::path file) : file_(std::move
     } else {
       CheckSound();
     }
+    UseWriteAheadLog();
   } catch (...) {
     sqlite3_close_v2(db_);
     throw;
@@ -125,15 +176,20 @@ void FrontierDatabase::Exec(const char* sql) const {
   if (!ExecSql(db_, sql)) Fail();
 }
 
-void FrontierDatabase::Identify(bool& isNew) const {
-  // Several workers share the file, so it keeps a rollback journal: the workers
-  // write at nearly every call (a lease is a write), which leaves WAL's readers
-  // beside a writer little to gain, and a rollback journal needs no shared
-  // memory file whose loss ends the program (see UseRollbackJournal). The
-  // header is read first under an exclusive locking mode, which keeps a WAL
-  // file's index in this program's memory: another program's file in WAL mode
-  // is refused, not switched out of it.
-  Exec("PRAGMA locking_mode=EXCLUSIVE");
+void FrontierDatabase::RefuseByHeader() const {
+  // Told before SQLite reads the file, which would make a file in WAL mode a
+  // log and an index beside it, and write the log into it at the end.
+  const FileHeader header = ReadHeader(file_);
+  if (header.applicationId == kFrontierApplicationId) {
+    if (header.version != kFrontierSchemaVersion) Fail(UnknownVersion(header.version));
+  } else if (header.applicationId != 0 || header.wal) {
+    Fail(kNotAFrontier);
+  }
+}
+
+void FrontierDatabase::Identify(bool& isNew) {
+  // Read again through SQLite: the header may have been changed by a log not
+  // yet written into the file, and only SQLite counts another program's tables.
   const auto number = [&](const char* sql) {
     SqliteStatement statement = Prepare(sql);
     StatementRun run(*this, statement);
@@ -144,31 +200,48 @@ void FrontierDatabase::Identify(bool& isNew) const {
   const std::int64_t version = number("PRAGMA user_version");
   const std::int64_t tables = number("SELECT count(*) FROM sqlite_master");
   if (applicationId == kFrontierApplicationId) {
-    if (version != kFrontierSchemaVersion) {
-      Fail("版本不明的抓取队列文件 (a crawl frontier of version " + std::to_string(version) +
-           "; this program knows version " + std::to_string(kFrontierSchemaVersion) + ")");
-    }
+    if (version != kFrontierSchemaVersion) Fail(UnknownVersion(version));
   } else if (applicationId != 0 || version != 0 || tables != 0) {
-    Fail("不是抓取队列文件 (an SQLite file, but not a crawl frontier)");
+    Fail(kNotAFrontier);
   }
-  if (!UseRollbackJournal([&](const char* sql) { return ExecSql(db_, sql); })) Fail();
-  // A read in the normal locking mode lets go of the lock the exclusive mode
-  // kept, before this worker waits for the write lock beside another one.
-  number("SELECT count(*) FROM sqlite_master");
   isNew = applicationId == 0;
 }
 
-void FrontierDatabase::CreateTables() const {
-  FrontierTransaction transaction(*this, "BEGIN IMMEDIATE");
+void FrontierDatabase::UseWriteAheadLog() {
+  // The workers write at nearly every call (a lease is a write). With a
+  // rollback journal each commit costs several syncs of the disk (about 20 ms
+  // on a virtual machine's disk) while no other worker may even read; with a
+  // write-ahead log a commit is an append, readers go on beside the writer,
+  // and with synchronous=NORMAL the disk is synced at checkpoints only. A
+  // power cut may then lose the last commits, never the file's consistency:
+  // the crawl loads those pages again. The log's shared-memory index needs the
+  // workers on one machine, which is what this store is for. Switching takes a
+  // lock the busy handler does not wait for while a second worker opens the
+  // same new file: it is tried again.
+  for (int looks = 0;; ++looks) {
+    const int rc = sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) break;
+    if (!IsBusy(rc) || looks >= kLockPolls) Fail();
+    std::this_thread::sleep_for(kLockPoll);
+  }
+  Exec("PRAGMA synchronous=NORMAL");
+}
+
+void FrontierDatabase::CreateTables() {
+  FrontierTransaction transaction(*this, FrontierTransaction::Access::Write);
   // Another worker may have made the tables since the header was read.
-  SqliteStatement tables = Prepare("SELECT count(*) FROM sqlite_master");
-  StatementRun run(*this, tables);
-  if (!run.Next()) Fail();
-  if (run.Number(0) == 0) Exec(kSchema);
+  SqliteStatement count = Prepare("SELECT count(*) FROM sqlite_master");
+  std::int64_t tables = 0;
+  {
+    StatementRun run(*this, count);
+    if (!run.Next()) Fail();
+    tables = run.Number(0);
+  }
+  if (tables == 0) Exec(kSchema);
   transaction.Commit();
 }
 
-void FrontierDatabase::CheckSound() const {
+void FrontierDatabase::CheckSound() {
   // A damaged file can read without an error and still give one address for
   // another (a broken index): it is checked before anything is read from it.
   // The first problem is enough to refuse it.
@@ -208,8 +281,8 @@ std::int64_t StatementRun::Number(int column) const {
   return sqlite3_column_int64(statement_.get(), column);
 }
 
-FrontierTransaction::FrontierTransaction(const FrontierDatabase& db, const char* begin) : db_(db) {
-  db_.Exec(begin);
+FrontierTransaction::FrontierTransaction(const FrontierDatabase& db, Access access) : db_(db) {
+  db_.Exec(access == Access::Write ? "BEGIN IMMEDIATE" : "BEGIN");
 }
 
 FrontierTransaction::~FrontierTransaction() {

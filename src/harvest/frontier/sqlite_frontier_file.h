@@ -45,9 +45,11 @@ class FrontierDatabase {
   [[noreturn]] void Fail(std::string_view reason = {}) const;
 
  private:
-  void Identify(bool& isNew) const;
-  void CreateTables() const;
-  void CheckSound() const;
+  void RefuseByHeader() const;
+  void Identify(bool& isNew);
+  void UseWriteAheadLog();
+  void CreateTables();
+  void CheckSound();
 
   std::filesystem::path file_;
   sqlite3* db_ = nullptr;
@@ -86,12 +88,13 @@ class StatementRun {
   SqliteStatement& statement_;
 };
 
-// A transaction rolled back unless committed. Writers begin with "BEGIN
-// IMMEDIATE": they take the write lock before reading, so two workers wait for
-// each other instead of one failing half-way.
+// A transaction rolled back unless committed. A writer takes the write lock
+// before it reads ("BEGIN IMMEDIATE"), so two workers wait for each other
+// instead of one failing half-way.
 class FrontierTransaction {
  public:
-  FrontierTransaction(const FrontierDatabase& db, const char* begin);
+  enum class Access { Read, Write };
+  FrontierTransaction(const FrontierDatabase& db, Access access);
   ~FrontierTransaction();
   FrontierTransaction(const FrontierTransaction&) = delete;
   FrontierTransaction& operator=(const FrontierTransaction&) = delete;
