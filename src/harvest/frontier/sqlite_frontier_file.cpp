@@ -3,7 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cerrno>
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <thread>
@@ -248,8 +248,15 @@ void FrontierDatabase::CheckSound() {
   SqliteStatement check = Prepare("PRAGMA quick_check(1)");
   StatementRun run(*this, check);
   if (!run.Next()) Fail();
-  const std::string found = run.Bytes(0);
-  if (found != "ok") Fail("文件已损坏 (damaged: " + found + ")");
+  std::string found = run.Bytes(0);
+  if (found == "ok") return;
+  // One problem per line, after a line naming the schema ("*** in database main ***").
+  if (const std::size_t end = found.find("***\n");
+      found.starts_with("***") && end != std::string::npos) {
+    found.erase(0, end + 4);
+  }
+  std::replace(found.begin(), found.end(), '\n', ' ');
+  Fail("文件已损坏 (damaged: " + found + ")");
 }
 
 void BindValue(SqliteStatement& statement, int index, std::int64_t number) {
