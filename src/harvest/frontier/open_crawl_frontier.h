@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "harvest/frontier/crawl_frontier.h"
 
@@ -15,6 +16,12 @@ namespace sarvex {
 // CrawlStoreError when it cannot.
 std::unique_ptr<CrawlFrontier> OpenCrawlFrontier(const std::string& where,
                                                  const CrawlFrontierOptions& options);
+
+// The contacts, with their sources, that the crawl `crawlName` of the existing
+// store `where` holds (what the window loads). Throws CrawlStoreError when there
+// is no such store or no such crawl in it.
+std::vector<SourcedContact> ReadStoredContacts(const std::string& where,
+                                               const std::string& crawlName);
 
 // `where` as output, logs and messages may show it.
 std::string StoreNameForPeople(const std::string& where);
