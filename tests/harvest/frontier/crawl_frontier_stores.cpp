@@ -1,6 +1,8 @@
 #include "tests/harvest/frontier/crawl_frontier_stores.h"
 
 #include "harvest/frontier/memory_crawl_frontier.h"
+#include "harvest/frontier/sqlite_crawl_frontier.h"
+#include "tests/support/fixtures.h"
 
 namespace sarvex::test {
 namespace {
@@ -13,11 +15,25 @@ class MemoryStore : public FrontierStore {
   bool Shared() const override { return false; }
 };
 
+// A new frontier file in a folder of the test's own; each worker opens a
+// connection of its own to it.
+class SqliteStore : public FrontierStore {
+ public:
+  std::unique_ptr<CrawlFrontier> Open(const CrawlFrontierOptions& options) override {
+    return std::make_unique<SqliteCrawlFrontier>(folder_ / "frontier.db", options);
+  }
+  bool Shared() const override { return true; }
+
+ private:
+  ScratchDir folder_;
+};
+
 }  // namespace
 
 std::vector<FrontierStoreKind> FrontierStoreKinds() {
   return {
       {"memory", [] { return std::make_unique<MemoryStore>(); }},
+      {"sqlite", [] { return std::make_unique<SqliteStore>(); }},
   };
 }
 
