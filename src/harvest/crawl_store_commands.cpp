@@ -4,11 +4,11 @@
 
 #include <climits>
 #include <cstdio>
+#include <filesystem>
 
-#include "common/codepage.h"
 #include "common/line_file.h"
 #include "common/write_all.h"
-#include "harvest/frontier/memory_crawl_frontier.h"
+#include "harvest/frontier/open_crawl_frontier.h"
 #include "lists/contact_export.h"
 
 namespace sarvex {
@@ -36,11 +36,7 @@ CrawlFrontierOptions CrawlFrontierOptionsOf(const HarvestCommand& command, std::
 
 std::unique_ptr<CrawlFrontier> OpenCommandFrontier(const HarvestCommand& command,
                                                    std::string worker) {
-  CrawlFrontierOptions options = CrawlFrontierOptionsOf(command, std::move(worker));
-  if (!command.frontier.empty()) {
-    throw CrawlStoreError("this build keeps crawls in memory only");
-  }
-  return std::make_unique<MemoryCrawlFrontier>(std::move(options));
+  return OpenCrawlFrontier(command.frontier, CrawlFrontierOptionsOf(command, std::move(worker)));
 }
 
 std::string CrawlStatusTable(const std::vector<CrawlCounts>& crawls) {
@@ -48,7 +44,7 @@ std::string CrawlStatusTable(const std::vector<CrawlCounts>& crawls) {
   for (const CrawlCounts& crawl : crawls) {
     char rate[32];
     std::snprintf(rate, sizeof rate, "%.1f", crawl.pagesPerMinute);
-    table += GbkToUtf8(crawl.crawlName) + '\t' + std::to_string(crawl.queued) + '\t' +
+    table += crawl.crawlName + '\t' + std::to_string(crawl.queued) + '\t' +
              std::to_string(crawl.leased) + '\t' + std::to_string(crawl.done) + '\t' +
              std::to_string(crawl.failed) + '\t' + rate + '\n';
   }
@@ -68,9 +64,17 @@ std::string StoredContactsCsv(const std::vector<SourcedContact>& contacts) {
 int RunStoredCrawlReport(const HarvestCommand& command, int out, std::ostream& err) {
   std::string bytes;
   try {
-    const std::unique_ptr<CrawlFrontier> frontier = OpenCommandFrontier(command, CrawlWorkerName());
-    bytes = command.status ? CrawlStatusTable(frontier->Status())
-                           : StoredContactsCsv(frontier->Contacts());
+    if (command.status) {
+      // Reading makes no store: a file that is not there is a mistake to tell.
+      std::error_code unreadable;
+      if (command.frontier.find("://") == std::string::npos &&
+          !std::filesystem::is_regular_file(command.frontier, unreadable)) {
+        throw CrawlStoreError(command.frontier + ": no such file");
+      }
+      bytes = CrawlStatusTable(OpenCommandFrontier(command, CrawlWorkerName())->Status());
+    } else {
+      bytes = StoredContactsCsv(ReadStoredContacts(command.frontier, command.crawlName));
+    }
   } catch (const CrawlStoreError& error) {
     err << Prefix() << "the crawl's frontier cannot be read: " << error.what() << '\n';
     return kHarvestStoreFailed;

@@ -183,7 +183,7 @@ HarvestCommandResult ParseHarvestCommand(const std::vector<std::string>& args) {
       {"--crawl-name",
        [&](const std::string& v) -> std::string {
          if (v.empty()) return "--crawl-name needs a name";
-         c.crawlName = Utf8ToGbk(v);
+         c.crawlName = v;
          return {};
        }},
       {"--parallel",

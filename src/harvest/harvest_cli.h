@@ -33,7 +33,7 @@ struct HarvestCommand {
   // Where the crawl's frontier is kept: an SQLite file or a PostgreSQL
   // connection URI; empty: in memory, gone with the run.
   std::string frontier;
-  std::string crawlName = "default";  // which crawl of the frontier (GBK)
+  std::string crawlName = "default";  // which crawl of the frontier (UTF-8, as the window's)
   int parallel = 1;                   // pages loaded at once
   int leaseSeconds = 60;
   int maxAttempts = 3;

@@ -81,8 +81,7 @@ TEST(CrawlWorker, TheHostDelaySparesEachHost) {
   ASSERT_EQ(run.status, 0) << run.err;
   const std::vector<RecordedRequest> requests = server.Requests();
   EXPECT_EQ(LoadCounts(requests), EveryShopPageOnce(server));
-  // Leases are 300 ms apart; their requests reach the server a few ms later each.
-  EXPECT_GE(ClosestLoadsOfAHost(requests), 300 - 30);
+  EXPECT_GE(ClosestLoadsOfAHost(requests), 300 - kRequestJitterMs);
 }
 
 TEST(CrawlWorker, ASignalStopsTheCrawlWithWhatItFoundWritten) {

@@ -123,7 +123,7 @@ TEST(HarvestCommand, CrawlFrontierFlags) {
              "--crawl-name", "目录", "--parallel", "4", "--lease=3", "--max-attempts", "1",
              "http://a.test/"});
   EXPECT_EQ(c.frontier, "postgresql://u:secret@h/db");
-  EXPECT_EQ(c.crawlName, Gbk("目录"));
+  EXPECT_EQ(c.crawlName, "目录");
   EXPECT_EQ(c.parallel, 4);
   EXPECT_EQ(c.leaseSeconds, 3);
   EXPECT_EQ(c.maxAttempts, 1);

@@ -36,7 +36,10 @@ inline std::unique_ptr<QProcess> StartHarvest(const std::vector<std::string>& ar
 // was killed) and what it wrote.
 inline ToolRun Finished(QProcess& process, int timeoutMs = 180000) {
   ToolRun run;
-  if (!process.waitForStarted(30000) || !process.waitForFinished(timeoutMs)) {
+  // One that ended while the caller let events run is over already.
+  const bool over = process.state() == QProcess::NotRunning ||
+                    (process.waitForStarted(30000) && process.waitForFinished(timeoutMs));
+  if (!over || process.error() == QProcess::FailedToStart) {
     run.err = "sarvex-harvest did not run: " + process.errorString().toStdString();
     return run;
   }

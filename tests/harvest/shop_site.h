@@ -43,6 +43,11 @@ inline std::map<std::string, int> EveryShopPageOnce(const FixtureServer& server)
   return counts;
 }
 
+// The frontier spaces the leases of one host; each lease's request reaches the
+// server a little after it, on a busy machine up to this many milliseconds
+// later for one than for another.
+inline constexpr double kRequestJitterMs = 100;
+
 // The shortest time between two loads of one host, in milliseconds.
 inline double ClosestLoadsOfAHost(const std::vector<RecordedRequest>& requests) {
   double closest = 1e9;

@@ -65,7 +65,6 @@ class HeadlessHarvester::State {
   int loaded = 0;
   int failed = 0;  // pages that gave nothing to harvest
   std::optional<CrawlWorker::End> crawlEnd;
-  int crawlTried = 0;  // pages the crawl's worker tried
 };
 
 // Where the pipeline delivers: lines to the output file, standard output or
@@ -261,7 +260,6 @@ void HeadlessHarvester::Crawl() {
   worker_ = nullptr;
   state_->loaded += crawler.Loaded();
   state_->failed += crawler.Failed();
-  state_->crawlTried = crawler.Tried();
   switch (*state_->crawlEnd) {
     case CrawlWorker::End::WrongUsage:
       state_->wrongUsage = true;
@@ -320,9 +318,9 @@ int HeadlessHarvester::Run() {
   if (state_->outputFailed) return kHarvestOutputFailed;
   if (state_->crawlEnd == CrawlWorker::End::StoreFailed) return kHarvestStoreFailed;
   if (state_->crawlEnd == CrawlWorker::End::Stopped) return kHarvestStopped;
-  // A crawl that others have done already, or that ended before its first page.
-  if (command_.crawl && state_->crawlTried == 0 && state_->failed == 0) return kHarvestEveryPage;
-  if (state_->loaded == 0) {
+  // A crawl may end with nothing loaded and nothing failed: other workers did
+  // its pages, or its leases ran out.
+  if (state_->loaded == 0 && state_->failed > 0) {
     err_ << Prefix() << "no page could be loaded\n";
     return kHarvestPageFailed;
   }
