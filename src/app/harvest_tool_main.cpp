@@ -2,7 +2,6 @@
 #include <unistd.h>
 
 #include <QApplication>
-#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
@@ -56,11 +55,12 @@ int main(int argc, char** argv) {
   }
   // A crawl goes from site to site in each browser page, and the engine starts a
   // page process for each new site: that start costs more than the page. The
-  // harvester's profile keeps nothing of anyone's, so a few processes may serve
-  // every site (switches given in the variable come after these and win).
+  // harvester's profile keeps nothing of anyone's, so one process for each
+  // browser page serves every site (switches given in the variable come after
+  // these and win).
   if (parsed.command->crawl) {
     const QByteArray shared = "--disable-site-isolation-trials --renderer-process-limit=" +
-                              QByteArray::number(std::max(2, parsed.command->parallel));
+                              QByteArray::number(parsed.command->parallel);
     qputenv("QTWEBENGINE_CHROMIUM_FLAGS", shared + ' ' + qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"));
   }
   // The engine's reports on its own set-up are no concern of a harvest: standard
