@@ -115,11 +115,9 @@ TEST(StoredCrawl, FourWorkersShareOneCrawlThoughOneIsKilledAndOneStopped) {
   server.ClearRequests();
   const std::string shared = (dir / "shared.db").string();
   const std::vector<std::string> args = CrawlArgs(server, shared, {"--host-delay", "300"});
-  // The first worker makes the file; the others join once it has loaded a page.
+  // All four at once: one of them makes the file.
   std::vector<std::unique_ptr<QProcess>> workers;
-  workers.push_back(StartHarvest(args));
-  ASSERT_TRUE(WaitUntil([&] { return !server.Requests().empty(); }, 60000));
-  for (int i = 1; i < 4; ++i) workers.push_back(StartHarvest(args));
+  for (int i = 0; i < 4; ++i) workers.push_back(StartHarvest(args));
   ASSERT_TRUE(WaitUntil([&] { return server.Requests().size() >= 8; }, 60000));
   ::kill(static_cast<pid_t>(workers[0]->processId()), SIGKILL);
   ::kill(static_cast<pid_t>(workers[1]->processId()), SIGSTOP);

@@ -190,6 +190,9 @@ void FrontierDatabase::RefuseByHeader() const {
 void FrontierDatabase::Identify(bool& isNew) {
   // Read again through SQLite: the header may have been changed by a log not
   // yet written into the file, and only SQLite counts another program's tables.
+  // One read transaction for the three: a worker making the tables of a new
+  // file meanwhile must not be seen half done (tables, but no id yet).
+  FrontierTransaction reading(*this, FrontierTransaction::Access::Read);
   const auto number = [&](const char* sql) {
     SqliteStatement statement = Prepare(sql);
     StatementRun run(*this, statement);
@@ -205,6 +208,7 @@ void FrontierDatabase::Identify(bool& isNew) {
     Fail(kNotAFrontier);
   }
   isNew = applicationId == 0;
+  reading.Commit();
 }
 
 void FrontierDatabase::UseWriteAheadLog() {

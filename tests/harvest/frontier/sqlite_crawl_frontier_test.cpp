@@ -222,5 +222,29 @@ TEST(SqliteCrawlFrontierTest, TwoWorkersDrainOneCrawlAndNoAddressIsLoadedTwice) 
   EXPECT_EQ(counts.queued + counts.leased + counts.failed, 0);
 }
 
+// Workers started together on a file none of them has made yet: one makes
+// the tables, and none may take the half-made file for another program's.
+TEST(SqliteCrawlFrontierTest, WorkersOpeningOneNewFileAtOnceAllGetTheFrontier) {
+  test::ScratchDir folder;
+  for (int round = 0; round < 50; ++round) {
+    const std::filesystem::path file = folder / ("new" + std::to_string(round) + ".db");
+    std::vector<std::string> refusals;
+    std::mutex mutex;
+    std::vector<std::thread> workers;
+    for (int w = 0; w < 6; ++w) {
+      workers.emplace_back([&, w] {
+        try {
+          SqliteCrawlFrontier(file, Worker("host:" + std::to_string(w))).Add({"http://a.test/"});
+        } catch (const CrawlStoreError& error) {
+          std::lock_guard lock(mutex);
+          refusals.push_back(error.what());
+        }
+      });
+    }
+    for (std::thread& worker : workers) worker.join();
+    EXPECT_EQ(refusals, std::vector<std::string>{}) << "round " << round;
+  }
+}
+
 }  // namespace
 }  // namespace sarvex
