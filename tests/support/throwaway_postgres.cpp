@@ -112,11 +112,12 @@ ThrowawayPostgres::ThrowawayPostgres(const Options& options) : tools_(ServerTool
     RunTool("initdb", {"-D", data, "-A", "trust", "-E", "UTF8", "--locale=C", "--no-sync",
                        "--no-instructions", "-U", "postgres"});
     std::ofstream(folder_ / "data" / "pg_hba.conf", std::ios::trunc) << kClientRules;
-    std::string settings = "-k '" + folder_.string() + "' -c listen_addresses=''";
-    if (!options.flushToDisk) settings += " -c fsync=off -c full_page_writes=off -c synchronous_commit=off";
-    for (const std::string& setting : options.settings) settings += " -c " + setting;
-    RunTool("pg_ctl", {"start", "-w", "-t", "60", "-D", data, "-l", (folder_ / "server.log").string(),
-                       "-o", settings});
+    settings_ = "-k '" + folder_.string() + "' -c listen_addresses=''";
+    // Without flushing, a commit still reaches the system's cache: a server
+    // stopped at once keeps it.
+    if (!options.flushToDisk) settings_ += " -c fsync=off -c full_page_writes=off";
+    for (const std::string& setting : options.settings) settings_ += " -c " + setting;
+    Start();
     Execute("CREATE ROLE password_login NOLOGIN");
   } catch (...) {
     StopAndRemove();
@@ -197,13 +198,18 @@ void ThrowawayPostgres::Execute(const std::string& sql, const std::string& datab
 std::string ThrowawayPostgres::NewDatabase() {
   const std::string name = "crawl" + std::to_string(++databases_);
   Execute("CREATE DATABASE " + name);
-  return Uri(name);
+  return name;
 }
 
 std::string ThrowawayPostgres::UriWithPassword(const std::string& role, const std::string& password) {
   Execute("CREATE ROLE " + role + " LOGIN IN ROLE password_login PASSWORD '" + password + "'");
   return "postgresql://" + PercentEncoded(role) + ":" + PercentEncoded(password) + "@/postgres?host=" +
          PercentEncoded(folder_.string());
+}
+
+void ThrowawayPostgres::Start() {
+  RunTool("pg_ctl", {"start", "-w", "-t", "60", "-D", (folder_ / "data").string(), "-l",
+                     (folder_ / "server.log").string(), "-o", settings_});
 }
 
 void ThrowawayPostgres::Stop() {

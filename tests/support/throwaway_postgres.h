@@ -36,15 +36,17 @@ class ThrowawayPostgres {
 
   // A libpq URI of `database` for the superuser "postgres".
   std::string Uri(const std::string& database = "postgres") const;
-  // A new empty database, and its URI.
+  // A new empty database; its name.
   std::string NewDatabase();
   // A role that must log in with `password` (every other role logs in without
   // one), and the URI that names it with that password.
   std::string UriWithPassword(const std::string& role, const std::string& password);
   // Runs statements as the superuser; throws std::runtime_error.
   void Execute(const std::string& sql, const std::string& database = "postgres") const;
-  // Stops the server at once, as a crash of its machine would.
+  // Stops the server at once, as a crash of its machine would, and starts it
+  // again on the same data.
   void Stop();
+  void Start();
 
  private:
   // Runs a tool of the server as the folder's owner; throws with its output.
@@ -55,6 +57,7 @@ class ThrowawayPostgres {
 
   std::filesystem::path folder_;
   std::filesystem::path tools_;  // the server's bin folder; empty: on PATH
+  std::string settings_;         // the server's command line
   int watchdogPipe_ = -1;
   pid_t watchdog_ = -1;
   int databases_ = 0;

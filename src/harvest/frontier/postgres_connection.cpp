@@ -41,9 +41,20 @@ std::string ArrayHead(Oid elementType, std::size_t count) {
   return out;
 }
 
-std::string WithoutTrailingNewlines(std::string text) {
-  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
-  return text;
+// libpq's texts on one line: "server closed the connection unexpectedly\n\tThis
+// probably means..." with spaces for the breaks.
+std::string OneLine(std::string_view text) {
+  std::string line;
+  for (const char c : text) {
+    const bool space = c == '\n' || c == '\t' || c == ' ';
+    if (!space) {
+      line += c;
+    } else if (!line.empty() && line.back() != ' ') {
+      line += ' ';
+    }
+  }
+  if (!line.empty() && line.back() == ' ') line.pop_back();
+  return line;
 }
 
 void IgnoreNotice(void*, const char*) {}
@@ -149,7 +160,7 @@ PostgresConnection::PostgresConnection(std::string where) : where_(std::move(whe
   connection_ = PQconnectdbParams(keys.data(), values.data(), 1);
   if (!connection_) Throw("cannot connect: out of memory");
   if (PQstatus(connection_) != CONNECTION_OK) {
-    const std::string reason = WithoutTrailingNewlines(PQerrorMessage(connection_));
+    const std::string reason = OneLine(PQerrorMessage(connection_));
     PQfinish(connection_);
     connection_ = nullptr;
     Throw("cannot connect: " + reason);
@@ -161,23 +172,25 @@ PostgresConnection::~PostgresConnection() {
   if (connection_) PQfinish(connection_);
 }
 
-std::string PostgresConnection::Describe(std::string_view what) const {
+std::string PostgresConnection::Describe(std::string_view what, bool lost) const {
   std::string message = "PostgreSQL frontier " + ConnectionTextWithoutPassword(where_) + ": ";
   message += what;
-  if (connection_ && PQstatus(connection_) == CONNECTION_BAD) {
-    message += " (the connection to the server is lost; what was committed is kept)";
-  }
+  if (lost) message += " (the connection to the server is lost; what was committed is kept)";
   return MessageWithoutPassword(std::move(message), where_);
 }
 
-void PostgresConnection::Throw(std::string_view what) const { throw PostgresError(Describe(what), ""); }
+void PostgresConnection::Throw(std::string_view what) const {
+  throw PostgresError(Describe(what, connection_ && PQstatus(connection_) == CONNECTION_BAD), "");
+}
 
 void PostgresConnection::Throw(std::string_view what, const PGresult* result) const {
   const char* sqlState = PQresultErrorField(result, PG_DIAG_SQLSTATE);
   // Without a result (or one without text) the connection tells what went wrong.
-  std::string reason = WithoutTrailingNewlines(PQresultErrorMessage(result));
-  if (reason.empty() && connection_) reason = WithoutTrailingNewlines(PQerrorMessage(connection_));
-  throw PostgresError(Describe(std::string(what) + ": " + reason), sqlState ? sqlState : "");
+  std::string reason = OneLine(PQresultErrorMessage(result));
+  if (reason.empty() && connection_) reason = OneLine(PQerrorMessage(connection_));
+  // Only the server gives faults a code: one without is libpq's, the connection's.
+  const bool lost = !sqlState || (connection_ && PQstatus(connection_) == CONNECTION_BAD);
+  throw PostgresError(Describe(std::string(what) + ": " + reason, lost), sqlState ? sqlState : "");
 }
 
 PostgresRows PostgresConnection::Run(const std::string& sql, const PostgresValues& values) {

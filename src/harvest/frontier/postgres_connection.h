@@ -90,7 +90,8 @@ class PostgresConnection {
   [[noreturn]] void Throw(std::string_view what, const PGresult* result) const;
 
  private:
-  std::string Describe(std::string_view what) const;
+  // The message of a fault; `lost` when the connection is gone.
+  std::string Describe(std::string_view what, bool lost) const;
 
   const std::string where_;
   PGconn* connection_ = nullptr;

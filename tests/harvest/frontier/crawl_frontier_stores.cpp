@@ -24,7 +24,7 @@ class PostgresStore : public FrontierStore {
   bool Shared() const override { return true; }
 
  private:
-  const std::string uri_ = ThrowawayPostgres::Shared().NewDatabase();
+  const std::string uri_ = ThrowawayPostgres::Shared().Uri(ThrowawayPostgres::Shared().NewDatabase());
 };
 
 }  // namespace
