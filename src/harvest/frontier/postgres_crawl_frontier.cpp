@@ -46,11 +46,11 @@ const std::string kReap =
 #define LEASE_ADDRESS                                                                           \
   "UPDATE sarvex_crawl_addresses a SET state = 1, token = $2, attempts = a.attempts + 1, "      \
   "expiry = clock_timestamp() + $3 * interval '1 millisecond' "
-// Without a host delay: the first queued address.
+// Without a host delay: the first queued address from $4 on.
 const std::string kLeaseFirstQueued =
     LEASE_ADDRESS
     "WHERE a.id = (SELECT id FROM sarvex_crawl_addresses WHERE crawl = $1 AND state = 0 "
-    "ORDER BY id LIMIT 1 FOR UPDATE SKIP LOCKED) "
+    "AND id >= $4 ORDER BY id LIMIT 1 FOR UPDATE SKIP LOCKED) "
     "RETURNING a.id, a.address, a.attempts";
 // With one: of the hosts whose delay has run and that have queued addresses,
 // the one whose last lease is oldest (never leased first) gives its first
@@ -224,6 +224,7 @@ std::size_t PostgresCrawlFrontier::Add(const std::vector<std::string>& addresses
 
 std::int64_t PostgresCrawlFrontier::ReapExpiredLeases() {
   lastReap_ = Clock::now();
+  queuedFrom_ = 0;
   return RetryOnConflict([&] {
     return connection_
         .Run(kReap, PostgresValues().Int64(crawl_).Int32(options_.maxAttempts).Bytes("the lease expired"))
@@ -237,9 +238,18 @@ std::optional<CrawlLease> PostgresCrawlFrontier::LeaseQueued() {
   lease.token = NewLeaseToken();
   PostgresValues values;
   values.Int64(crawl_).Text(lease.token).Int64(options_.lease.count());
-  if (byHost) values.Int64(options_.hostDelay.count());
+  if (byHost) {
+    values.Int64(options_.hostDelay.count());
+  } else {
+    values.Int64(queuedFrom_);
+  }
   const PostgresRows rows = connection_.Run(byHost ? kLeaseOfWaitedHost : kLeaseFirstQueued, values);
-  if (rows.Count() == 0) return std::nullopt;
+  if (rows.Count() == 0) {
+    if (byHost || queuedFrom_ == 0) return std::nullopt;
+    queuedFrom_ = 0;
+    return LeaseQueued();
+  }
+  if (!byHost) queuedFrom_ = rows.Int64(0, 0) + 1;
   lease.id = rows.Int64(0, 0);
   lease.address = rows.Bytes(0, 1);
   lease.attempt = rows.Int32(0, 2);
@@ -283,8 +293,11 @@ bool PostgresCrawlFrontier::Renew(const CrawlLease& lease) {
 }
 
 bool PostgresCrawlFrontier::Fail(const CrawlLease& lease, const std::string& reason) {
-  return connection_.Run(kFail, HeldLease(lease).Int32(options_.maxAttempts).Bytes(reason)).Changed() ==
-         1;
+  if (connection_.Run(kFail, HeldLease(lease).Int32(options_.maxAttempts).Bytes(reason)).Changed() != 1) {
+    return false;
+  }
+  queuedFrom_ = std::min(queuedFrom_, lease.id);  // queued again in its old place
+  return true;
 }
 
 bool PostgresCrawlFrontier::Complete(const CrawlLease& lease, const CrawlPageYield& yield) {

@@ -58,6 +58,13 @@ class PostgresCrawlFrontier : public CrawlFrontier {
   PostgresConnection connection_;
   std::int64_t crawl_ = 0;
   Clock::time_point lastReap_{};
+  // Below this id nothing is queued, as far as this worker knows: the first
+  // queued address is looked for from here, not past the index entries of every
+  // address leased since the server last cleaned them up. Addresses another
+  // worker queues below it (its links, committed late; a lease it failed) are
+  // found when the search starts from 0 again: with each look for expired
+  // leases, and whenever nothing is found above.
+  std::int64_t queuedFrom_ = 0;
 };
 
 std::unique_ptr<CrawlFrontier> OpenPostgresCrawlFrontier(const std::string& uri,
