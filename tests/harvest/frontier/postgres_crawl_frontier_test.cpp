@@ -34,9 +34,12 @@ std::string StoreErrorOf(Call&& call) {
 }
 
 struct HiddenPasswordCase {
+  std::string name;
   std::string given;
   std::string shown;
 };
+
+void PrintTo(const HiddenPasswordCase& given, std::ostream* out) { *out << given.given; }
 
 class ConnectionTextTest : public testing::TestWithParam<HiddenPasswordCase> {};
 
@@ -47,17 +50,20 @@ TEST_P(ConnectionTextTest, ThePasswordIsHidden) {
 INSTANTIATE_TEST_SUITE_P(
     Forms, ConnectionTextTest,
     testing::Values(
-        HiddenPasswordCase{"postgresql://crawler:s3cret@db.example:5432/crawls",
+        HiddenPasswordCase{"uri_user", "postgresql://crawler:s3cret@db.example:5432/crawls",
                            "postgresql://crawler:***@db.example:5432/crawls"},
-        HiddenPasswordCase{"postgres://crawler:s3cret@/crawls?host=/run/pg&password=other&x=1",
+        HiddenPasswordCase{"uri_user_and_parameter", "postgres://crawler:s3cret@/crawls?host=/run/pg&password=other&x=1",
                            "postgres://crawler:***@/crawls?host=/run/pg&password=***&x=1"},
-        HiddenPasswordCase{"postgresql://crawler@db.example/crawls?password=s3cret",
+        HiddenPasswordCase{"uri_parameter", "postgresql://crawler@db.example/crawls?password=s3cret",
                            "postgresql://crawler@db.example/crawls?password=***"},
         // An "@" after the first "/" is no user information.
-        HiddenPasswordCase{"postgresql://db.example/a:b@c", "postgresql://db.example/a:b@c"},
-        HiddenPasswordCase{"host=db.example password=s3cret dbname=crawls",
+        HiddenPasswordCase{"uri_at_in_path", "postgresql://db.example/a:b@c",
+                           "postgresql://db.example/a:b@c"},
+        HiddenPasswordCase{"key_value", "host=db.example password=s3cret dbname=crawls",
                            "host=db.example password=*** dbname=crawls"},
-        HiddenPasswordCase{"password = 'it\\'s secret' host=h", "password = *** host=h"}));
+        HiddenPasswordCase{"key_value_quoted", "password = 'it\\'s secret' host=h",
+                           "password = *** host=h"}),
+    [](const auto& info) { return info.param.name; });
 
 TEST(ConnectionText, APasswordRepeatedInAMessageIsHidden) {
   EXPECT_EQ(MessageWithoutPassword("login as crawler with p@ss w@rd failed",
@@ -154,6 +160,8 @@ struct DrainCase {
   TreeSite site;
   std::chrono::milliseconds hostDelay{0};
 };
+
+void PrintTo(const DrainCase& given, std::ostream* out) { *out << given.name; }
 
 class FourWorkersTest : public testing::TestWithParam<DrainCase> {};
 
