@@ -12,6 +12,7 @@
 #include "common/ui/file_dialogs.h"
 #include "common/ui/message_service.h"
 #include "common/ui/status_panel_bar.h"
+#include "harvest/frontier/open_crawl_frontier.h"
 #include "harvest/ui/deep_crawl_page.h"
 #include "harvest/ui/harvest_job_runner.h"
 #include "harvest/ui/harvest_settings_section.h"
@@ -77,6 +78,13 @@ HarvestRegion::HarvestRegion(Host host, QObject* parent)
     showingSource_ = true;
     resultPages_->setCurrentIndex(kTestAddressPage);
     testBrowser_->Navigate(address);
+  };
+  contactPage_->onReadStoredContacts = [](const std::string& where, const std::string& crawlName) {
+    std::vector<StoredContactRow> rows;
+    for (SourcedContact& contact : ReadStoredContacts(where, crawlName)) {
+      rows.push_back({std::move(contact.record), std::move(contact.source)});
+    }
+    return rows;
   };
   // Lines of jobs still running are bound for the list or "data.txt": wait for them.
   host_.addCloseStep([this] { jobs_->Finish(); });

@@ -60,6 +60,9 @@ void ParseBlocks(const std::vector<Block>& blocks, std::size_t first, bool listi
     std::optional<ContactRecord> record = listing ? ParseListingBlock(blocks[i], rules)
                                                   : ParseContactBlock(blocks[i], rules, pageTitle);
     if (record) sink.AddContact(std::move(*record));
+    // A block's parser pumps only within big blocks; a page of thousands of
+    // small ones must not hold the window for their sum.
+    PumpEvents();
   }
 }
 

@@ -181,11 +181,20 @@ HarvestSource SourceOf(const PostgresRows& rows, int row) {
 PostgresCrawlFrontier::PostgresCrawlFrontier(std::string where, CrawlFrontierOptions options)
     : options_(std::move(options)), connection_(std::move(where)) {
   PrepareFrontierSchema(connection_);
+  FindCrawl(false);
+}
+
+bool PostgresCrawlFrontier::FindCrawl(bool make) {
+  if (crawl_ != 0) return true;
   const PostgresValues name = PostgresValues().Bytes(options_.crawlName);
   // Two statements: the second sees a crawl another worker made meanwhile.
-  connection_.Run("INSERT INTO sarvex_crawls (name) VALUES ($1) ON CONFLICT (name) DO NOTHING",
-                  name);
-  crawl_ = connection_.Run("SELECT id FROM sarvex_crawls WHERE name = $1", name).Int64(0, 0);
+  if (make) {
+    connection_.Run("INSERT INTO sarvex_crawls (name) VALUES ($1) ON CONFLICT (name) DO NOTHING",
+                    name);
+  }
+  const PostgresRows rows = connection_.Run("SELECT id FROM sarvex_crawls WHERE name = $1", name);
+  if (rows.Count() == 1) crawl_ = rows.Int64(0, 0);
+  return crawl_ != 0;
 }
 
 std::size_t PostgresCrawlFrontier::Insert(const std::vector<NewAddress>& given) {
@@ -214,6 +223,7 @@ std::size_t PostgresCrawlFrontier::Add(const std::vector<std::string>& addresses
   std::vector<NewAddress> given;
   given.reserve(addresses.size());
   for (const std::string& address : addresses) given.push_back({address});
+  FindCrawl(true);
   return RetryOnConflict([&] {
     PostgresTransaction transaction(connection_);
     const std::size_t added = Insert(given);
@@ -273,6 +283,7 @@ CrawlLeaseAnswer PostgresCrawlFrontier::WaitOrFinished() {
 }
 
 CrawlLeaseAnswer PostgresCrawlFrontier::Lease() {
+  if (!FindCrawl(false)) return {};  // nothing was ever queued: finished
   const bool reaped = Clock::now() - lastReap_ >= kReapInterval;
   if (reaped) ReapExpiredLeases();
   std::optional<CrawlLease> lease = LeaseQueued();
@@ -350,7 +361,7 @@ void PostgresCrawlFrontier::InsertContacts(const std::vector<SourcedContact>& co
 }
 
 std::vector<CrawlCounts> PostgresCrawlFrontier::Status() {
-  ReapExpiredLeases();
+  if (FindCrawl(false)) ReapExpiredLeases();
   const PostgresRows rows = connection_.Run(kStatus);
   std::vector<CrawlCounts> all;
   for (int row = 0; row < rows.Count(); ++row) {
@@ -367,6 +378,7 @@ std::vector<CrawlCounts> PostgresCrawlFrontier::Status() {
 }
 
 std::vector<SourcedContact> PostgresCrawlFrontier::Contacts() {
+  if (!FindCrawl(false)) return {};
   const PostgresRows rows = connection_.Run(kSelectContacts, PostgresValues().Int64(crawl_));
   std::vector<SourcedContact> contacts(rows.Count());
   for (int row = 0; row < rows.Count(); ++row) {
@@ -380,6 +392,7 @@ std::vector<SourcedContact> PostgresCrawlFrontier::Contacts() {
 }
 
 std::vector<SourcedLine> PostgresCrawlFrontier::Lines() {
+  if (!FindCrawl(false)) return {};
   const PostgresRows rows = connection_.Run(kSelectLines, PostgresValues().Int64(crawl_));
   std::vector<SourcedLine> lines(rows.Count());
   for (int row = 0; row < rows.Count(); ++row) {

@@ -18,9 +18,9 @@ namespace sarvex {
 
 class PostgresCrawlFrontier : public CrawlFrontier {
  public:
-  // Connects to `where` (a libpq URI or key=value text), makes the tables
-  // when the database has none and the crawl when it is new. Throws
-  // CrawlStoreError.
+  // Connects to `where` (a libpq URI or key=value text) and makes the tables
+  // when the database has none; the crawl is made by its first Add, so that
+  // reading a store adds no crawl to it. Throws CrawlStoreError.
   PostgresCrawlFrontier(std::string where, CrawlFrontierOptions options);
 
   std::size_t Add(const std::vector<std::string>& addresses) override;
@@ -40,6 +40,8 @@ class PostgresCrawlFrontier : public CrawlFrontier {
     bool done = false;
   };
 
+  // Finds the crawl's number, making the crawl when `make`; whether it exists.
+  bool FindCrawl(bool make);
   // Stores the addresses the crawl has not seen; how many it stored.
   std::size_t Insert(const std::vector<NewAddress>& addresses);
   void InsertLines(const std::vector<SourcedLine>& lines);
@@ -56,7 +58,7 @@ class PostgresCrawlFrontier : public CrawlFrontier {
 
   const CrawlFrontierOptions options_;
   PostgresConnection connection_;
-  std::int64_t crawl_ = 0;
+  std::int64_t crawl_ = 0;  // 0 until the crawl exists
   Clock::time_point lastReap_{};
   // Below this id nothing is queued, as far as this worker knows: the first
   // queued address is looked for from here, not past the index entries of every

@@ -23,6 +23,7 @@
 #include "lists/contact_journal.h"
 #include "lists/contact_list.h"
 #include "lists/ui/contact_list_model.h"
+#include "lists/ui/stored_crawl_dialog.h"
 
 namespace sarvex {
 namespace {
@@ -161,6 +162,7 @@ void ContactListPage::BuildMenu() {
       {"N6", "去公司名重复的", &ContactListPage::RemoveRowsWithRepeatedCompanyName},
       {"N7", "打开来源网页", &ContactListPage::OpenSourcePage},
       {"N8", "载入上次的结果", &ContactListPage::LoadLastRun},
+      {"N9", "从数据库载入…", &ContactListPage::LoadStoredContacts},
   };
   for (const auto& item : items) {
     QAction* action = rowMenu_->addAction(QString::fromUtf8(item.caption));
@@ -238,6 +240,29 @@ void ContactListPage::LoadLastRun() {
     } else {
       messages_.Tell(MessageIcon::kInformation, title,
                      Gbk("已载入上次的结果 ") + std::to_string(loaded.rows) + Gbk(" 条."));
+    }
+  });
+}
+
+void ContactListPage::LoadStoredContacts() {
+  Guarded("LoadStoredContacts", [&] {
+    if (!onReadStoredContacts) return;
+    const std::optional<StoredCrawlChoice> choice = StoredCrawlDialog::Ask(*dialogs_, this);
+    if (!choice) return;
+    const std::string title = Gbk("从数据库载入");
+    std::vector<StoredContactRow> rows;
+    try {
+      rows = onReadStoredContacts(choice->where, choice->crawlName);
+    } catch (const std::exception& failure) {
+      messages_.Tell(MessageIcon::kWarning, title, Gbk("载入失败: ") + Utf8ToGbk(failure.what()));
+      return;
+    }
+    for (StoredContactRow& row : rows) list_.Append(std::move(row.record), &row.source);
+    if (rows.empty()) {
+      messages_.Tell(MessageIcon::kInformation, title, Gbk("这次抓取没有存下联系方式."));
+    } else {
+      messages_.Tell(MessageIcon::kInformation, title,
+                     Gbk("已载入 ") + std::to_string(rows.size()) + Gbk(" 条."));
     }
   });
 }

@@ -11,8 +11,11 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/ui/file_dialogs.h"
+#include "contacts/contact_record.h"
+#include "contacts/harvest_source.h"
 #include "lists/contact_export.h"
 
 class QLineEdit;
@@ -41,6 +44,12 @@ std::string ExportFinishedText(std::string_view note = {});
 // empty when none was cut).
 std::string XlsxCutCellsNote(std::size_t cutCells);
 
+// A contact read back from where a crawl stored it, with its source.
+struct StoredContactRow {
+  ContactRecord record;
+  HarvestSource source;
+};
+
 class ContactListPage : public QWidget {
   Q_OBJECT
  public:
@@ -63,6 +72,13 @@ class ContactListPage : public QWidget {
   std::function<void()> onPublishToForum;
   // "打开来源网页": asked to show the page a row came from (GBK address).
   std::function<void(const std::string& address)> onOpenSource;
+  // "从数据库载入…": the contacts the crawl `crawlName` stored in `where` (a
+  // frontier file or a PostgreSQL URI), in the order they were stored; both
+  // UTF-8. Throws std::exception with the reason (UTF-8). The stores are the
+  // harvest's: the composition root gives this.
+  std::function<std::vector<StoredContactRow>(const std::string& where,
+                                              const std::string& crawlName)>
+      onReadStoredContacts;
 
   // The list's columns as shown (captions, current widths) and its font.
   ContactTableLayout TableLayout() const;
@@ -76,6 +92,7 @@ class ContactListPage : public QWidget {
   void RemoveRowsWithRepeatedCompanyName();  // "去公司名重复的"
   void OpenSourcePage();                     // "打开来源网页"
   void LoadLastRun();                        // "载入上次的结果"
+  void LoadStoredContacts();                 // "从数据库载入…"
   void LoadTestAddress();                    // "测试"
   void RemoveDuplicateRows();                // "去重复"
   void FilterRows();                         // "过滤"
@@ -107,7 +124,7 @@ class ContactListPage : public QWidget {
   // The controls and the objectName each carries; the operations panel is
   // "suiPanel3", the buttons are named where they are built.
   QTableView* view_ = nullptr;            // "LVUsers"
-  QMenu* rowMenu_ = nullptr;              // "PopupMenu2", its items "N2".."N8"
+  QMenu* rowMenu_ = nullptr;              // "PopupMenu2", its items "N2".."N9"
   QPushButton* publishButton_ = nullptr;  // "suiButton12"
   QLineEdit* testAddress_ = nullptr;      // "urlLink"
   QLineEdit* filterWord1_ = nullptr;      // "suiEdit1"

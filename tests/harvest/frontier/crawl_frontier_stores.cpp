@@ -2,6 +2,8 @@
 
 #include "harvest/frontier/memory_crawl_frontier.h"
 #include "harvest/frontier/postgres_crawl_frontier.h"
+#include "harvest/frontier/sqlite_crawl_frontier.h"
+#include "tests/support/fixtures.h"
 #include "tests/support/throwaway_postgres.h"
 
 namespace sarvex::test {
@@ -13,6 +15,19 @@ class MemoryStore : public FrontierStore {
     return std::make_unique<MemoryCrawlFrontier>(options);
   }
   bool Shared() const override { return false; }
+};
+
+// A new frontier file in a folder of the test's own; each worker opens a
+// connection of its own to it.
+class SqliteStore : public FrontierStore {
+ public:
+  std::unique_ptr<CrawlFrontier> Open(const CrawlFrontierOptions& options) override {
+    return std::make_unique<SqliteCrawlFrontier>(folder_ / "frontier.db", options);
+  }
+  bool Shared() const override { return true; }
+
+ private:
+  ScratchDir folder_;
 };
 
 // A fresh database of the test program's one server.
@@ -32,6 +47,7 @@ class PostgresStore : public FrontierStore {
 std::vector<FrontierStoreKind> FrontierStoreKinds() {
   return {
       {"memory", [] { return std::make_unique<MemoryStore>(); }},
+      {"sqlite", [] { return std::make_unique<SqliteStore>(); }},
       {"postgres", [] { return std::make_unique<PostgresStore>(); }},
   };
 }

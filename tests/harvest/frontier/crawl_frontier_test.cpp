@@ -192,8 +192,8 @@ TEST_P(CrawlFrontierTest, WithAHostDelayTheHostThatWaitedLongestGoesFirst) {
   CrawlFrontierOptions options;
   options.hostDelay = 300ms;
   auto frontier = Open(options);
-  frontier->Add({"http://big.test/1", "http://big.test/2", "http://big.test/3",
-                 "http://small.test:8080/1"});
+  frontier->Add(
+      {"http://big.test/1", "http://big.test/2", "http://big.test/3", "http://small.test:8080/1"});
   const CrawlLease first = Leased(*frontier);
   const CrawlLease second = Leased(*frontier);
   EXPECT_EQ(first.address, "http://big.test/1");

@@ -1,0 +1,54 @@
+#include "harvest/frontier/open_crawl_frontier.h"
+
+#include <filesystem>
+#include <string_view>
+
+#include "harvest/frontier/connection_text.h"
+#include "harvest/frontier/memory_crawl_frontier.h"
+#include "harvest/frontier/postgres_crawl_frontier.h"
+#include "harvest/frontier/sqlite_crawl_frontier.h"
+
+namespace sarvex {
+namespace {
+
+bool IsPostgresUri(std::string_view where) {
+  return where.starts_with("postgresql://") || where.starts_with("postgres://");
+}
+
+}  // namespace
+
+std::unique_ptr<CrawlFrontier> OpenCrawlFrontier(const std::string& where,
+                                                 const CrawlFrontierOptions& options) {
+  if (where.empty()) return std::make_unique<MemoryCrawlFrontier>(options);
+  if (IsPostgresUri(where)) return std::make_unique<PostgresCrawlFrontier>(where, options);
+  return std::make_unique<SqliteCrawlFrontier>(where, options);
+}
+
+std::vector<SourcedContact> ReadStoredContacts(const std::string& where,
+                                               const std::string& crawlName) {
+  // Reading makes no store: a path that names no file is a mistake to tell.
+  std::error_code unreadable;
+  if (where.empty() ||
+      (!IsPostgresUri(where) && !std::filesystem::is_regular_file(where, unreadable))) {
+    throw CrawlStoreError(StoreNameForPeople(where) + ": 没有这个文件 (no such file)");
+  }
+  CrawlFrontierOptions options;
+  options.crawlName = crawlName;
+  const std::unique_ptr<CrawlFrontier> store = OpenCrawlFrontier(where, options);
+  std::string names;
+  for (const CrawlCounts& crawl : store->Status()) {
+    if (crawl.crawlName == crawlName) return store->Contacts();
+    names += (names.empty() ? "" : ", ") + crawl.crawlName;
+  }
+  throw CrawlStoreError(
+      StoreNameForPeople(where) + ": 没有名为“" + crawlName +
+      "”的抓取 (no crawl of that name; the store holds: " + (names.empty() ? "none" : names) + ")");
+}
+
+std::string StoreNameForPeople(const std::string& where) {
+  if (where.empty()) return "memory";
+  if (IsPostgresUri(where)) return ConnectionTextWithoutPassword(where);
+  return where;
+}
+
+}  // namespace sarvex
