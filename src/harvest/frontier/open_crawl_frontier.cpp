@@ -3,7 +3,9 @@
 #include <filesystem>
 #include <string_view>
 
+#include "harvest/frontier/connection_text.h"
 #include "harvest/frontier/memory_crawl_frontier.h"
+#include "harvest/frontier/postgres_crawl_frontier.h"
 #include "harvest/frontier/sqlite_crawl_frontier.h"
 
 namespace sarvex {
@@ -18,10 +20,7 @@ bool IsPostgresUri(std::string_view where) {
 std::unique_ptr<CrawlFrontier> OpenCrawlFrontier(const std::string& where,
                                                  const CrawlFrontierOptions& options) {
   if (where.empty()) return std::make_unique<MemoryCrawlFrontier>(options);
-  if (IsPostgresUri(where)) {
-    // The PostgreSQL store is not built in yet.
-    throw CrawlStoreError("this build has no PostgreSQL store");
-  }
+  if (IsPostgresUri(where)) return std::make_unique<PostgresCrawlFrontier>(where, options);
   return std::make_unique<SqliteCrawlFrontier>(where, options);
 }
 
@@ -48,6 +47,7 @@ std::vector<SourcedContact> ReadStoredContacts(const std::string& where,
 
 std::string StoreNameForPeople(const std::string& where) {
   if (where.empty()) return "memory";
+  if (IsPostgresUri(where)) return ConnectionTextWithoutPassword(where);
   return where;
 }
 

@@ -1,8 +1,10 @@
 #include "tests/harvest/frontier/crawl_frontier_stores.h"
 
 #include "harvest/frontier/memory_crawl_frontier.h"
+#include "harvest/frontier/postgres_crawl_frontier.h"
 #include "harvest/frontier/sqlite_crawl_frontier.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/throwaway_postgres.h"
 
 namespace sarvex::test {
 namespace {
@@ -28,12 +30,25 @@ class SqliteStore : public FrontierStore {
   ScratchDir folder_;
 };
 
+// A fresh database of the test program's one server.
+class PostgresStore : public FrontierStore {
+ public:
+  std::unique_ptr<CrawlFrontier> Open(const CrawlFrontierOptions& options) override {
+    return std::make_unique<PostgresCrawlFrontier>(uri_, options);
+  }
+  bool Shared() const override { return true; }
+
+ private:
+  const std::string uri_ = ThrowawayPostgres::Shared().Uri(ThrowawayPostgres::Shared().NewDatabase());
+};
+
 }  // namespace
 
 std::vector<FrontierStoreKind> FrontierStoreKinds() {
   return {
       {"memory", [] { return std::make_unique<MemoryStore>(); }},
       {"sqlite", [] { return std::make_unique<SqliteStore>(); }},
+      {"postgres", [] { return std::make_unique<PostgresStore>(); }},
   };
 }
 
