@@ -1,7 +1,8 @@
-// sarvex-harvest's crawl with its frontier in a file, run as programs on the
-// shop site: a crawl killed with SIGKILL and started again ends as an
-// uninterrupted one does; four workers share one crawl, one of them killed and
-// one stopped past its lease; --status and --export show the stored crawl.
+// sarvex-harvest's crawl with a stored frontier, run as programs on the shop
+// site: a crawl killed with SIGKILL and started again from its file ends as an
+// uninterrupted one does; four workers share one crawl in a file and on
+// PostgreSQL, one of them killed and one stopped past its lease; --status and
+// --export show the stored crawl.
 #include <signal.h>
 
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@
 #include "tests/harvest/shop_site.h"
 #include "tests/support/fixture_server.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/throwaway_postgres.h"
 
 namespace sarvex::test {
 namespace {
@@ -105,7 +107,10 @@ TEST(StoredCrawl, AKilledCrawlGoesOnWhereItStopped) {
   EXPECT_LE(again, 2u);
 }
 
-TEST(StoredCrawl, FourWorkersShareOneCrawlThoughOneIsKilledAndOneStopped) {
+// Four workers crawl the shop site on the frontier `shared`; one is killed with
+// SIGKILL, one stopped past its lease and let go on. The stored crawl must be
+// that of one uninterrupted worker (crawled into a file of its own).
+void FourWorkersShareOneCrawlThoughOneIsKilledAndOneStopped(const std::string& shared) {
   FixtureServer server(ShopSiteSetUp());
   ScratchDir dir;
   const std::string alone = (dir / "alone.db").string();
@@ -113,7 +118,6 @@ TEST(StoredCrawl, FourWorkersShareOneCrawlThoughOneIsKilledAndOneStopped) {
   const std::vector<std::string> expected = ExportedRows(alone, server);
 
   server.ClearRequests();
-  const std::string shared = (dir / "shared.db").string();
   const std::vector<std::string> args = CrawlArgs(server, shared, {"--host-delay", "300"});
   // All four at once: one of them makes the file.
   std::vector<std::unique_ptr<QProcess>> workers;
@@ -143,6 +147,16 @@ TEST(StoredCrawl, FourWorkersShareOneCrawlThoughOneIsKilledAndOneStopped) {
   EXPECT_LE(again, 2u);
   EXPECT_EQ(LoadCounts(requests).size(), static_cast<std::size_t>(kShopPages));
   EXPECT_GE(ClosestLoadsOfAHost(requests), 300 - kRequestJitterMs);
+}
+
+TEST(StoredCrawl, FourWorkersShareOneFrontierFileThoughOneIsKilledAndOneStopped) {
+  ScratchDir dir;
+  FourWorkersShareOneCrawlThoughOneIsKilledAndOneStopped((dir / "shared.db").string());
+}
+
+TEST(StoredCrawl, FourWorkersShareOnePostgresCrawlThoughOneIsKilledAndOneStopped) {
+  ThrowawayPostgres& server = ThrowawayPostgres::Shared();
+  FourWorkersShareOneCrawlThoughOneIsKilledAndOneStopped(server.Uri(server.NewDatabase()));
 }
 
 }  // namespace
