@@ -166,6 +166,14 @@ class ContactList {
   // Deletes each row whose key (keyOf(id, buffer)) a row higher in the list has.
   template <class KeyOf>
   std::size_t RemoveRepeatedKeys(KeyOf keyOf);
+  // Two row numbers.
+  struct RowPair {
+    Id first;
+    Id second;
+  };
+  // Whether the rows of each pair have equal keys.
+  template <class KeyOf>
+  bool AllKeysEqual(const std::vector<RowPair>& pairs, KeyOf keyOf) const;
   // Deletes the rows whose drops[row] is 1 in one step.
   std::size_t RemoveDropped(const std::vector<std::uint8_t>& drops);
   // Moves the rows' bytes together once most of the store is deleted rows.
