@@ -74,17 +74,23 @@ const HarvestSource* ContactList::SourceOf(std::size_t row) const {
 
 ContactList::Slot ContactList::SlotOf(Id id) const {
   const std::string_view value = store_.Field(id, sortColumn_);  // shorter than 4 GiB
-  return {FoldedBytes(value, 0), FoldedBytes(value, 8), value.data(),
-          static_cast<std::uint32_t>(value.size()), id};
+  Slot slot{{}, static_cast<std::uint32_t>(value.size()), id};
+  for (std::size_t k = 0; k < kFoldedWords; ++k) slot.folded[k] = FoldedBytes(value, 8 * k);
+  return slot;
 }
 
-int ContactList::CompareSlots(const Slot& a, const Slot& b) {
-  if (a.high != b.high) return a.high < b.high ? -1 : 1;
-  if (a.low != b.low) return a.low < b.low ? -1 : 1;
-  // Two values that fit in their 16 bytes: the shorter is a prefix of the other.
-  if (a.length <= 16 && b.length <= 16)
+int ContactList::CompareSlots(const Slot& a, const Slot& b) const {
+  for (std::size_t k = 0; k < kFoldedWords; ++k) {
+    if (a.folded[k] != b.folded[k]) return a.folded[k] < b.folded[k] ? -1 : 1;
+  }
+  // Two values that fit in their folded bytes: the shorter is a prefix of the other.
+  if (a.length <= kFoldedBytes && b.length <= kFoldedBytes)
     return a.length == b.length ? 0 : (a.length < b.length ? -1 : 1);
-  return CompareFolded(a.Value(), b.Value());
+  const auto rest = [&](const Slot& s) {
+    const std::string_view value = store_.Field(s.id, sortColumn_);
+    return value.substr(std::min(kFoldedBytes, value.size()));
+  };
+  return CompareFolded(rest(a), rest(b));
 }
 
 std::size_t ContactList::UpperBound(const Slot& slot) const {
@@ -138,7 +144,7 @@ void ContactList::Sort(bool onlyWaiting) {
   placed.reserve(rows_.size());
   // The slots follow the sort column, which may have changed.
   rows_.ForEach([&](const Slot& s) { placed.push_back({SlotOf(s.id), placed.size()}); });
-  const auto less = [](const Placed& a, const Placed& b) {
+  const auto less = [this](const Placed& a, const Placed& b) {
     return CompareSlots(a.slot, b.slot) < 0;
   };
   if (onlyWaiting) {
