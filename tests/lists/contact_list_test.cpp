@@ -64,15 +64,16 @@ TEST(ContactList, AppendedRowsTakeTheirSortedPlace) {
   EXPECT_EQ(Companies(list), (Names{"alpha", "Bravo", "BRAVO", "bravo", "charlie", "delta"}));
 }
 
-// Values that agree in up to 15 bytes in either case, then go on by a few bytes
-// (NUL among them): the list keeps each row's first 16 bytes beside it, and the
-// order must still be exactly the stable sort of the rows as they came.
+// Values that agree in up to 23 bytes in either case, then go on by a few bytes
+// (NUL among them): the list keeps each row's first 24 bytes beside it (16
+// before), and the order must still be exactly the stable sort of the rows as
+// they came.
 TEST(ContactList, OrderIsTheStableSortOfTheRowsAsTheyCame) {
   std::mt19937 rng(13);
-  const std::string stem = "ABCDEFGHIJKLMNO";
+  const std::string stem = "ABCDEFGHIJKLMNOPQRSTUVW";
   const std::string tails("aAb\0", 4);
   auto value = [&] {
-    std::string v = stem.substr(0, rng() % 16);
+    std::string v = stem.substr(0, rng() % 24);
     for (char& c : v) {
       if (rng() % 2) c = static_cast<char>(c - 'A' + 'a');
     }
