@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <functional>
+#include <memory>
 #include <cstring>
 #include <optional>
 #include <random>
@@ -89,10 +91,13 @@ void RemoveStalePartFiles(const std::filesystem::path& target) {
   }
 }
 
-// Writes all of `bytes`, gives the file `mode` when set and flushes it to disk;
+// Writes a file's new content to `fd`; 0 or the system's error number.
+using ContentWriter = std::function<int(int fd)>;
+
+// Writes the content, gives the file `mode` when set and flushes it to disk;
 // 0 or the reason.
-int Fill(int fd, std::string_view bytes, std::optional<mode_t> mode) {
-  if (const int err = WriteAll(fd, bytes)) return err;
+int Fill(int fd, const ContentWriter& write, std::optional<mode_t> mode) {
+  if (const int err = write(fd)) return err;
   if (mode && ::fchmod(fd, *mode) != 0) return errno;
   return ::fsync(fd) == 0 ? 0 : errno;
 }
@@ -102,10 +107,10 @@ int Fill(int fd, std::string_view bytes, std::optional<mode_t> mode) {
 // system cannot make unnamed files or the name cannot be given; the caller then
 // writes the part file itself.
 int WriteUnnamedThenName(const std::filesystem::path& target, const std::filesystem::path& part,
-                         std::string_view bytes, std::optional<mode_t> mode) {
+                         const ContentWriter& write, std::optional<mode_t> mode) {
   const int fd = ::open(FolderOf(target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0644);
   if (fd < 0) return -1;
-  int err = Fill(fd, bytes, mode);
+  int err = Fill(fd, write, mode);
   const std::string self = "/proc/self/fd/" + std::to_string(fd);
   if (err == 0 &&
       ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, part.c_str(), AT_SYMLINK_FOLLOW) != 0) {
@@ -116,40 +121,158 @@ int WriteUnnamedThenName(const std::filesystem::path& target, const std::filesys
 }
 
 // The part file written by name, for file systems without unnamed files.
-int WritePartFile(const std::filesystem::path& part, std::string_view bytes,
+int WritePartFile(const std::filesystem::path& part, const ContentWriter& write,
                   std::optional<mode_t> mode) {
   const int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) return errno;
-  const int err = Fill(fd, bytes, mode);
+  const int err = Fill(fd, write, mode);
   ::close(fd);
   return err;
 }
 
-// Writes `bytes` into the device, named pipe or socket `target` (a pipe waits
-// for its reader); 0 or the reason.
-int WriteInPlace(const std::filesystem::path& target, std::string_view bytes) {
+// Writes the content into the device, named pipe or socket `target` (a pipe
+// waits for its reader); 0 or the reason.
+int WriteInPlace(const std::filesystem::path& target, const ContentWriter& write) {
   const int fd = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
   if (fd < 0) return errno;
-  int err = WriteAll(fd, bytes);
+  int err = write(fd);
   if (::close(fd) != 0 && err == 0 && errno != EINTR) err = errno;
   return err;
 }
+
+// WriteFileAtomic with the content written by `write`.
+FileResult ReplaceFile(const std::filesystem::path& path, const ContentWriter& write) {
+  std::filesystem::path target;
+  if (const int err = FollowLinks(path, target)) return FileFailure(path, "cannot write", err);
+  // A file replaced keeps its mode; a new one gets 0644 less the umask.
+  std::optional<mode_t> mode;
+  struct stat old {};
+  if (::stat(target.c_str(), &old) == 0) {
+    if (S_ISREG(old.st_mode)) {
+      mode = old.st_mode & 07777;
+    } else if (!S_ISDIR(old.st_mode)) {
+      // Renaming over a device or a pipe would put a plain file in its place.
+      const int err = WriteInPlace(target, write);
+      return err == 0 ? FileResult{} : FileFailure(path, "cannot write", err);
+    }
+  }
+  RemoveStalePartFiles(target);
+
+  const std::filesystem::path part = PartFileName(target);
+  int err = WriteUnnamedThenName(target, part, write, mode);
+  if (err < 0) err = WritePartFile(part, write, mode);
+  if (err != 0) {
+    ::unlink(part.c_str());
+    return FileFailure(path, "cannot write", err);
+  }
+  if (::rename(part.c_str(), target.c_str()) != 0) {
+    err = errno;
+    ::unlink(part.c_str());
+    return FileFailure(path, "cannot replace", err);
+  }
+  return {};
+}
+
+// The lines with CR LF after each, a buffer's worth at a time: no copy of the
+// whole list is made.
+int WriteLinesCrLf(int fd, const std::vector<std::string>& lines) {
+  constexpr std::size_t kBuffer = 256 << 10;
+  std::string buffer;
+  buffer.reserve(kBuffer);
+  for (const std::string& line : lines) {
+    buffer.append(line).append("\r\n");
+    if (buffer.size() >= kBuffer) {
+      if (const int err = WriteAll(fd, buffer)) return err;
+      buffer.clear();
+    }
+  }
+  return WriteAll(fd, buffer);
+}
+
+// Opens a regular file for reading: its descriptor and size, or the reason.
+FileResult OpenRegularFile(const std::filesystem::path& path, int& fd, std::size_t& size) {
+  fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return FileFailure(path, "cannot open", errno);
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    const int err = S_ISDIR(info.st_mode) ? EISDIR : errno;
+    ::close(fd);
+    return FileFailure(path, "cannot read", err);
+  }
+  size = static_cast<std::size_t>(info.st_size);
+  return {};
+}
+
+// read() again when a signal interrupts it.
+ssize_t ReadSome(int fd, char* into, std::size_t n) {
+  for (;;) {
+    const ssize_t r = ::read(fd, into, n);
+    if (r >= 0 || errno != EINTR) return r;
+  }
+}
+
+// The failed read's reason; closes the file.
+FileResult ReadFailure(const std::filesystem::path& path, int fd) {
+  const int err = errno;
+  ::close(fd);
+  return FileFailure(path, "cannot read", err);
+}
+
+// Cuts text into lines at CR LF, LF or CR, a piece at a time as it is read; a
+// line, or a CR LF, may go on from one piece into the next.
+class LineCutter {
+ public:
+  explicit LineCutter(std::vector<std::string>& lines) : lines_(lines) {}
+
+  void Add(std::string_view piece) {
+    if (piece.empty()) return;
+    std::size_t start = afterCr_ && piece[0] == '\n' ? 1 : 0;
+    afterCr_ = false;
+    for (std::size_t i = start; i < piece.size(); ++i) {
+      const char c = piece[i];
+      if (c != '\r' && c != '\n') continue;
+      EndLine(piece.substr(start, i - start));
+      if (c == '\r') {
+        if (i + 1 == piece.size()) {
+          afterCr_ = true;
+        } else if (piece[i + 1] == '\n') {
+          ++i;
+        }
+      }
+      start = i + 1;
+    }
+    partial_.append(piece.substr(start));
+  }
+
+  // A last line with no line end after it.
+  void Finish() {
+    if (!partial_.empty()) EndLine({});
+  }
+
+ private:
+  void EndLine(std::string_view end) {
+    if (partial_.empty()) {
+      lines_.emplace_back(end);
+      return;
+    }
+    partial_.append(end);
+    lines_.push_back(std::move(partial_));
+    partial_.clear();
+  }
+
+  std::vector<std::string>& lines_;
+  std::string partial_;   // the start of a line the last piece did not end
+  bool afterCr_ = false;  // the last piece ended in CR: an LF first in the next is its pair
+};
 
 }  // namespace
 
 std::vector<std::string> SplitLines(std::string_view content) {
   std::vector<std::string> lines;
   lines.reserve(static_cast<std::size_t>(std::count(content.begin(), content.end(), '\n')) + 1);
-  std::size_t start = 0;
-  const std::size_t n = content.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    const char c = content[i];
-    if (c != '\r' && c != '\n') continue;
-    lines.emplace_back(content.substr(start, i - start));
-    if (c == '\r' && i + 1 < n && content[i + 1] == '\n') ++i;
-    start = i + 1;
-  }
-  if (start < n) lines.emplace_back(content.substr(start));
+  LineCutter cutter(lines);
+  cutter.Add(content);
+  cutter.Finish();
   return lines;
 }
 
@@ -166,28 +289,18 @@ std::string JoinLinesCrLf(const std::vector<std::string>& lines) {
 }
 
 FileResult ReadWholeFile(const std::filesystem::path& path, std::string& bytes) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return FileFailure(path, "cannot open", errno);
-  struct stat info {};
-  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-    const int err = S_ISDIR(info.st_mode) ? EISDIR : errno;
-    ::close(fd);
-    return FileFailure(path, "cannot read", err);
-  }
+  int fd = -1;
+  std::size_t size = 0;
+  if (FileResult opened = OpenRegularFile(path, fd, size); !opened) return opened;
   std::string data;
   // One byte more than the file: the read that finds its end needs no growth,
   // which would copy the whole file once more.
-  data.resize(static_cast<std::size_t>(info.st_size) + 1);
+  data.resize(size + 1);
   std::size_t done = 0;
   for (;;) {
     if (done == data.size()) data.resize(data.size() + 65536);  // the file may have grown
-    const ssize_t r = ::read(fd, data.data() + done, data.size() - done);
-    if (r < 0 && errno == EINTR) continue;
-    if (r < 0) {
-      const int err = errno;
-      ::close(fd);
-      return FileFailure(path, "cannot read", err);
-    }
+    const ssize_t r = ReadSome(fd, data.data() + done, data.size() - done);
+    if (r < 0) return ReadFailure(path, fd);
     if (r == 0) break;
     done += static_cast<std::size_t>(r);
   }
@@ -198,46 +311,39 @@ FileResult ReadWholeFile(const std::filesystem::path& path, std::string& bytes) 
 }
 
 FileResult ReadLineFile(const std::filesystem::path& path, std::vector<std::string>& lines) {
-  std::string bytes;
-  FileResult r = ReadWholeFile(path, bytes);
-  if (r) lines = SplitLines(bytes);
-  return r;
-}
-
-FileResult WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes) {
-  std::filesystem::path target;
-  if (const int err = FollowLinks(path, target)) return FileFailure(path, "cannot write", err);
-  // A file replaced keeps its mode; a new one gets 0644 less the umask.
-  std::optional<mode_t> mode;
-  struct stat old {};
-  if (::stat(target.c_str(), &old) == 0) {
-    if (S_ISREG(old.st_mode)) {
-      mode = old.st_mode & 07777;
-    } else if (!S_ISDIR(old.st_mode)) {
-      // Renaming over a device or a pipe would put a plain file in its place.
-      const int err = WriteInPlace(target, bytes);
-      return err == 0 ? FileResult{} : FileFailure(path, "cannot write", err);
+  int fd = -1;
+  std::size_t size = 0;
+  if (FileResult opened = OpenRegularFile(path, fd, size); !opened) return opened;
+  // A piece at a time: no copy of the whole file is made.
+  constexpr std::size_t kPiece = 256 << 10;
+  const std::unique_ptr<char[]> piece(new char[kPiece]);
+  std::vector<std::string> read;
+  LineCutter cutter(read);
+  for (std::size_t done = 0;;) {
+    const ssize_t r = ReadSome(fd, piece.get(), kPiece);
+    if (r < 0) return ReadFailure(path, fd);
+    if (r == 0) break;
+    cutter.Add(std::string_view(piece.get(), static_cast<std::size_t>(r)));
+    if (done == 0 && static_cast<std::size_t>(r) < size) {
+      // As many lines again for each piece to come, and a quarter more: room
+      // reserved and never used costs no memory.
+      const std::size_t pieces = size / static_cast<std::size_t>(r) + 1;
+      read.reserve(read.size() * pieces + read.size() * pieces / 4 + 16);
     }
+    done += static_cast<std::size_t>(r);
   }
-  RemoveStalePartFiles(target);
-
-  const std::filesystem::path part = PartFileName(target);
-  int err = WriteUnnamedThenName(target, part, bytes, mode);
-  if (err < 0) err = WritePartFile(part, bytes, mode);
-  if (err != 0) {
-    ::unlink(part.c_str());
-    return FileFailure(path, "cannot write", err);
-  }
-  if (::rename(part.c_str(), target.c_str()) != 0) {
-    err = errno;
-    ::unlink(part.c_str());
-    return FileFailure(path, "cannot replace", err);
-  }
+  ::close(fd);
+  cutter.Finish();
+  lines = std::move(read);
   return {};
 }
 
+FileResult WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes) {
+  return ReplaceFile(path, [bytes](int fd) { return WriteAll(fd, bytes); });
+}
+
 FileResult WriteLineFile(const std::filesystem::path& path, const std::vector<std::string>& lines) {
-  return WriteFileAtomic(path, JoinLinesCrLf(lines));
+  return ReplaceFile(path, [&lines](int fd) { return WriteLinesCrLf(fd, lines); });
 }
 
 }  // namespace sarvex

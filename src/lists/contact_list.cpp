@@ -74,17 +74,23 @@ const HarvestSource* ContactList::SourceOf(std::size_t row) const {
 
 ContactList::Slot ContactList::SlotOf(Id id) const {
   const std::string_view value = store_.Field(id, sortColumn_);  // shorter than 4 GiB
-  return {FoldedBytes(value, 0), FoldedBytes(value, 8), value.data(),
-          static_cast<std::uint32_t>(value.size()), id};
+  Slot slot{{}, static_cast<std::uint32_t>(value.size()), id};
+  for (std::size_t k = 0; k < kFoldedWords; ++k) slot.folded[k] = FoldedBytes(value, 8 * k);
+  return slot;
 }
 
-int ContactList::CompareSlots(const Slot& a, const Slot& b) {
-  if (a.high != b.high) return a.high < b.high ? -1 : 1;
-  if (a.low != b.low) return a.low < b.low ? -1 : 1;
-  // Two values that fit in their 16 bytes: the shorter is a prefix of the other.
-  if (a.length <= 16 && b.length <= 16)
+int ContactList::CompareSlots(const Slot& a, const Slot& b) const {
+  for (std::size_t k = 0; k < kFoldedWords; ++k) {
+    if (a.folded[k] != b.folded[k]) return a.folded[k] < b.folded[k] ? -1 : 1;
+  }
+  // Two values that fit in their folded bytes: the shorter is a prefix of the other.
+  if (a.length <= kFoldedBytes && b.length <= kFoldedBytes)
     return a.length == b.length ? 0 : (a.length < b.length ? -1 : 1);
-  return CompareFolded(a.Value(), b.Value());
+  const auto rest = [&](const Slot& s) {
+    const std::string_view value = store_.Field(s.id, sortColumn_);
+    return value.substr(std::min(kFoldedBytes, value.size()));
+  };
+  return CompareFolded(rest(a), rest(b));
 }
 
 std::size_t ContactList::UpperBound(const Slot& slot) const {
@@ -138,7 +144,7 @@ void ContactList::Sort(bool onlyWaiting) {
   placed.reserve(rows_.size());
   // The slots follow the sort column, which may have changed.
   rows_.ForEach([&](const Slot& s) { placed.push_back({SlotOf(s.id), placed.size()}); });
-  const auto less = [](const Placed& a, const Placed& b) {
+  const auto less = [this](const Placed& a, const Placed& b) {
     return CompareSlots(a.slot, b.slot) < 0;
   };
   if (onlyWaiting) {
@@ -192,6 +198,9 @@ void ContactList::Clear() {
 // Visits each row that was there at the start once, in list order, deciding with
 // drop(row number); events are pumped after each row. If the list changes meanwhile,
 // the walk starts again from the top and passes over the rows already visited.
+// The first walk, which visits every row and is usually the only one, keeps its
+// decisions in list order; they are put beside the rows (visits_, which lie in
+// the order the rows arrived) only when a second walk needs them.
 template <class Decide>
 std::size_t ContactList::RemoveRowsWhere(Decide drop) {
   if (commandRunning_) return 0;
@@ -210,12 +219,23 @@ std::size_t ContactList::RemoveRowsWhere(Decide drop) {
   std::size_t i = 0;
   for (;;) {
     if (version_ != seenVersion) {
+      if (walks == 1) {
+        for (std::size_t k = 0; k < i; ++k) visits_[walk[k]] = {pass, drops[k] != 0};
+      }
       seenVersion = version_;
       walk.clear();
       rows_.ForEach([&walk](const Slot& slot) { walk.push_back(slot.id); });
       drops.assign(walk.size(), 0);
       ++walks;
       i = 0;
+    }
+    if (walks == 1) {
+      // Every row of the first walk was there at the start, none visited yet.
+      if (i == walk.size()) break;
+      drops[i] = drop(walk[i]);
+      ++i;
+      PumpEvents();
+      continue;
     }
     while (i < walk.size() &&
            (Serial(walk[i]) >= firstNewSerial || visits_[walk[i]].pass == pass)) {
@@ -245,17 +265,22 @@ std::size_t ContactList::RemoveDropped(const std::vector<std::uint8_t>& drops) {
   if (observer_) observer_->AboutToReset();
   std::vector<std::uint64_t> droppedKeys;
   if (journal_) droppedKeys.reserve(count);
+  std::vector<std::uint8_t> gone(store_.Count(), 0);
   std::size_t row = 0, sortedLeft = 0;
   rows_.EraseIf([&](const Slot& slot) {
     const bool dropped = drops[row] != 0;
     if (row < sortedCount_ && !dropped) ++sortedLeft;
     ++row;
     if (dropped) {
-      store_.Release(slot.id);
+      gone[slot.id] = 1;
       if (journal_) droppedKeys.push_back(origins_[slot.id].key);
     }
     return dropped;
   });
+  // In the order the rows sit in memory, not in list order.
+  for (Id id = 0; id < gone.size(); ++id) {
+    if (gone[id]) store_.Release(id);
+  }
   if (journal_) journal_->RowsRemoved(droppedKeys);
   sortedCount_ = sortedLeft;
   if (store_.MostlyWaste()) MoveRowsTogether();
@@ -309,24 +334,55 @@ std::size_t ContactList::RemoveRepeatedKeys(KeyOf keyOf) {
   for (Id id = 0; id < numbers; ++id) {
     if (!store_.Released(id)) hashes[id] = std::hash<std::string_view>{}(keyOf(id, a));
   }
-  const auto sameKey = [&](Id x, Id y) { return keyOf(x, a) == keyOf(y, b); };
-  RowKeySet firsts(rows_.size());
-  std::vector<std::uint8_t> drop(numbers, 0);
-  constexpr Id kAhead = 8;
-  for (Id id = 0; id < numbers; ++id) {
-    if (id + kAhead < numbers) firsts.Prefetch(hashes[id + kAhead]);
-    if (store_.Released(id)) continue;
-    if (std::uint32_t* first = firsts.Insert(hashes[id], id, sameKey)) {
-      // The row higher in the list stays.
-      if (place[id] < place[*first]) {
-        drop[*first] = 1;
-        *first = id;
-      } else {
-        drop[id] = 1;
+  // Rows whose hashes agree are first taken for rows with equal keys, which
+  // they nearly always are, and the pairs are checked afterwards all together,
+  // each pair's rows asked of the memory well before they are compared. Should
+  // a pair differ, the decisions are made again, comparing keys as they go.
+  const auto decide = [&](auto sameKey, std::vector<RowPair>* matched) {
+    RowKeySet firsts(rows_.size());
+    std::vector<std::uint8_t> drop(numbers, 0);
+    constexpr Id kAhead = 8;
+    for (Id id = 0; id < numbers; ++id) {
+      if (id + kAhead < numbers) firsts.Prefetch(hashes[id + kAhead]);
+      if (store_.Released(id)) continue;
+      if (std::uint32_t* first = firsts.Insert(hashes[id], id, sameKey)) {
+        if (matched) matched->push_back({*first, id});
+        // The row higher in the list stays.
+        if (place[id] < place[*first]) {
+          drop[*first] = 1;
+          *first = id;
+        } else {
+          drop[id] = 1;
+        }
       }
     }
+    return drop;
+  };
+  std::vector<RowPair> matched;
+  std::vector<std::uint8_t> drop = decide([](Id, Id) { return true; }, &matched);
+  if (!AllKeysEqual(matched, keyOf)) {
+    drop = decide([&](Id x, Id y) { return keyOf(x, a) == keyOf(y, b); }, nullptr);
   }
   return RemoveRowsWhere([&](Id id) { return drop[id] != 0; });
+}
+
+template <class KeyOf>
+bool ContactList::AllKeysEqual(const std::vector<RowPair>& pairs, KeyOf keyOf) const {
+  // Where a row is, then the row itself: each asked for before it is needed.
+  constexpr std::size_t kPlacesAhead = 16, kRowsAhead = 8;
+  std::string a, b;
+  for (std::size_t k = 0; k < pairs.size(); ++k) {
+    if (k + kPlacesAhead < pairs.size()) {
+      store_.PrefetchPlace(pairs[k + kPlacesAhead].first);
+      store_.PrefetchPlace(pairs[k + kPlacesAhead].second);
+    }
+    if (k + kRowsAhead < pairs.size()) {
+      store_.PrefetchRow(pairs[k + kRowsAhead].first);
+      store_.PrefetchRow(pairs[k + kRowsAhead].second);
+    }
+    if (keyOf(pairs[k].first, a) != keyOf(pairs[k].second, b)) return false;
+  }
+  return true;
 }
 
 std::size_t ContactList::RemoveSameCompanyNames() {
@@ -335,7 +391,15 @@ std::size_t ContactList::RemoveSameCompanyNames() {
 
 std::string_view ContactList::KeyInto(Id id, std::string& key) const {
   key.clear();
-  for (const int field : kContactKeyFields) key += store_.Field(id, field);
+  // Key fields that follow each other lie one after another in the row: one
+  // piece for each run of them.
+  for (std::size_t k = 0; k < kContactKeyFields.size();) {
+    std::size_t end = k + 1;
+    while (end < kContactKeyFields.size() && kContactKeyFields[end] == kContactKeyFields[end - 1] + 1)
+      ++end;
+    key += store_.Fields(id, kContactKeyFields[k], kContactKeyFields[end - 1]);
+    k = end;
+  }
   return key;
 }
 

@@ -128,15 +128,17 @@ class ContactList {
 
  private:
   using Id = ContactRowStore::Id;
-  // A row's place in the list order: its number, its value in the sort column,
-  // and that value's first 16 bytes folded as CompareContactRows folds them.
+  // A row's place in the list order: its number, the length of its value in
+  // the sort column, and that value's first kFoldedBytes bytes folded as
+  // CompareContactRows folds them, zero-padded, the first byte highest. Most
+  // values (company names of up to twelve Chinese characters) fit whole, so
+  // that placing a row seldom reads another.
+  static constexpr std::size_t kFoldedWords = 3;
+  static constexpr std::size_t kFoldedBytes = 8 * kFoldedWords;
   struct Slot {
-    std::uint64_t high;
-    std::uint64_t low;
-    const char* value;
+    std::uint64_t folded[kFoldedWords];
     std::uint32_t length;
     Id id;
-    std::string_view Value() const { return {value, length}; }
   };
   static constexpr std::uint32_t kNoSource = UINT32_MAX;
   // What stays a row's whatever happens to the list order: its journal number
@@ -153,8 +155,8 @@ class ContactList {
 
   Slot SlotOf(Id id) const;
   // CompareContactRows on the sort column; reads the values themselves only when
-  // their first 16 bytes agree and one of them is longer.
-  static int CompareSlots(const Slot& a, const Slot& b);
+  // their first kFoldedBytes bytes agree and one of them is longer.
+  int CompareSlots(const Slot& a, const Slot& b) const;
   std::uint64_t Serial(Id id) const { return serialBase_ + id; }
   // The row's ContactKey, made in a buffer the caller reuses.
   std::string_view KeyInto(Id id, std::string& key) const;
@@ -166,6 +168,14 @@ class ContactList {
   // Deletes each row whose key (keyOf(id, buffer)) a row higher in the list has.
   template <class KeyOf>
   std::size_t RemoveRepeatedKeys(KeyOf keyOf);
+  // Two row numbers.
+  struct RowPair {
+    Id first;
+    Id second;
+  };
+  // Whether the rows of each pair have equal keys.
+  template <class KeyOf>
+  bool AllKeysEqual(const std::vector<RowPair>& pairs, KeyOf keyOf) const;
   // Deletes the rows whose drops[row] is 1 in one step.
   std::size_t RemoveDropped(const std::vector<std::uint8_t>& drops);
   // Moves the rows' bytes together once most of the store is deleted rows.

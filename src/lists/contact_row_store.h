@@ -26,12 +26,20 @@ class ContactRowStore {
   Id Add(const ContactRecord& record);
   // Field `column` (0..9) of a row, released or not. Inline: the list's
   // commands read millions of fields.
-  std::string_view Field(Id id, int column) const {
+  std::string_view Field(Id id, int column) const { return Fields(id, column, column); }
+  // Fields first..last (first <= last) of a row, which lie one after another.
+  std::string_view Fields(Id id, int first, int last) const {
     const char* row = rows_[id];
-    const std::uint32_t begin = column == 0 ? 0 : EndAt(row, column - 1);
-    return std::string_view(row + kHeader + begin, EndAt(row, column) - begin);
+    const std::uint32_t begin = first == 0 ? 0 : EndAt(row, first - 1);
+    return std::string_view(row + kHeader + begin, EndAt(row, last) - begin);
   }
   ContactRecord Record(Id id) const;
+  // Ask the memory for where a row is, and (once that is in) for the row's
+  // first bytes: for passes that read rows out of order.
+  void PrefetchPlace(Id id) const { __builtin_prefetch(&rows_[id]); }
+  void PrefetchRow(Id id) const {
+    for (std::size_t at = 0; at < kPrefetchedBytes; at += 64) __builtin_prefetch(rows_[id] + at);
+  }
   // Numbers handed out, released rows included.
   std::size_t Count() const { return rows_.size(); }
 
@@ -55,6 +63,8 @@ class ContactRowStore {
 
  private:
   static constexpr std::size_t kHeader = ContactRecord::kFieldCount * sizeof(std::uint32_t);
+  // The field ends and the fields of a row of usual length.
+  static constexpr std::size_t kPrefetchedBytes = 192;
 
   ByteArena bytes_;
   std::vector<const char*> rows_;  // per number: the row's field ends, then its bytes

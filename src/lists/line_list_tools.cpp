@@ -88,16 +88,22 @@ void FilterLines(std::vector<std::string>& lines, const std::string& w1, const s
 
 void SortUniqueLines(std::vector<std::string>& lines) {
   RewriteLines(lines, [](std::vector<std::string>& work) {
-    const CaselessRanking ranking = RankCaseless(work);
     std::vector<std::string> unique;
-    const std::size_t n = ranking.order.size();
-    for (std::size_t k = 0; k < n; ++k) {
-      PrefetchLine(work, ranking, k);
-      // The last line of each group stays.
-      if (k + 1 == n || ranking.startsGroup[k + 1])
-        unique.push_back(std::move(work[ranking.order[k]]));
-      PumpEvents();
+    {
+      const CaselessRanking ranking = RankCaseless(work);
+      const std::size_t n = ranking.order.size();
+      unique.reserve(static_cast<std::size_t>(
+          std::count(ranking.startsGroup.begin(), ranking.startsGroup.end(), 1)));
+      for (std::size_t k = 0; k < n; ++k) {
+        PrefetchLine(work, ranking, k);
+        // The last line of each group stays.
+        if (k + 1 == n || ranking.startsGroup[k + 1])
+          unique.push_back(std::move(work[ranking.order[k]]));
+        PumpEvents();
+      }
     }
+    // The ranking went first: a large block freed after many small ones makes
+    // the C library sweep them all.
     work = std::move(unique);
   });
 }

@@ -81,6 +81,30 @@ TEST(LineFile, WritesCrLfAfterEveryLineAndReadsBack) {
   EXPECT_EQ(bytes, "");
 }
 
+// A long file is read a piece at a time: wherever the pieces end, inside a
+// line, between the CR and the LF of one line end or after a lone CR, the lines
+// are those of the whole content. Long lines are written and read back whole.
+TEST(LineFile, ReadsLongFilesAsTheirWholeContent) {
+  test::ScratchDir dir;
+  const auto file = dir / "long.txt";
+  std::string body;
+  while (body.size() < (1u << 20)) body += "ab\r\ncd\ref\ngh\r\r\n";
+  // Each shift moves every byte of the pattern past every boundary of a power of two.
+  for (std::size_t shift = 0; shift < 15; ++shift) {
+    const std::string content = std::string(shift, 'x') + body + "tail";
+    ASSERT_TRUE(WriteFileAtomic(file, content));
+    std::vector<std::string> lines;
+    ASSERT_TRUE(ReadLineFile(file, lines));
+    EXPECT_EQ(lines, SplitLines(content)) << shift;
+  }
+  const std::vector<std::string> longLines = {std::string(700000, 'q'), "", std::string(300000, 'r')};
+  ASSERT_TRUE(WriteLineFile(file, longLines));
+  std::vector<std::string> back;
+  ASSERT_TRUE(ReadLineFile(file, back));
+  EXPECT_EQ(back, longLines);
+  EXPECT_EQ(std::filesystem::file_size(file), 1000006u);
+}
+
 TEST(LineFile, FailedReadLeavesLinesAndSaysWhy) {
   test::ScratchDir dir;
   std::vector<std::string> lines = {"keep"};

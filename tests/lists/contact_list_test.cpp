@@ -7,6 +7,7 @@
 #include <map>
 #include <random>
 #include <set>
+#include <string_view>
 
 #include "common/codepage.h"
 #include "common/event_pump.h"
@@ -63,15 +64,16 @@ TEST(ContactList, AppendedRowsTakeTheirSortedPlace) {
   EXPECT_EQ(Companies(list), (Names{"alpha", "Bravo", "BRAVO", "bravo", "charlie", "delta"}));
 }
 
-// Values that agree in up to 15 bytes in either case, then go on by a few bytes
-// (NUL among them): the list keeps each row's first 16 bytes beside it, and the
-// order must still be exactly the stable sort of the rows as they came.
+// Values that agree in up to 23 bytes in either case, then go on by a few bytes
+// (NUL among them): the list keeps each row's first 24 bytes beside it (16
+// before), and the order must still be exactly the stable sort of the rows as
+// they came.
 TEST(ContactList, OrderIsTheStableSortOfTheRowsAsTheyCame) {
   std::mt19937 rng(13);
-  const std::string stem = "ABCDEFGHIJKLMNO";
+  const std::string stem = "ABCDEFGHIJKLMNOPQRSTUVW";
   const std::string tails("aAb\0", 4);
   auto value = [&] {
-    std::string v = stem.substr(0, rng() % 16);
+    std::string v = stem.substr(0, rng() % 24);
     for (char& c : v) {
       if (rng() % 2) c = static_cast<char>(c - 'A' + 'a');
     }
@@ -216,6 +218,37 @@ TEST(ContactList, DuplicateRemovalMatchesThePairwiseLoop) {
     list.RemoveDuplicateRows();
     EXPECT_EQ(list.Rows(), expected) << round;
   }
+}
+
+// Two companies whose key hashes agree in every bit the duplicate search looks
+// at before it reads the keys (the high half, and the place in the smallest
+// table): the rows are told apart by their keys, and a real duplicate beside
+// them still goes. Such a pair is searched for among a few million names.
+TEST(ContactList, RowsWhoseKeyHashesAgreeAreNotDuplicates) {
+  std::string x, y;
+  for (std::uint64_t count = 1 << 20; x.empty(); count *= 2) {
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> seen;  // the bits looked at, the name
+    for (std::uint64_t n = 0; n < count; ++n) {
+      const std::uint64_t hash = std::hash<std::string_view>{}("co" + std::to_string(n));
+      seen.push_back({(hash >> 32) << 6 | (hash & 63), n});
+    }
+    std::sort(seen.begin(), seen.end());
+    for (std::size_t k = 1; k < seen.size() && x.empty(); ++k) {
+      if (seen[k].first != seen[k - 1].first) continue;
+      x = "co" + std::to_string(seen[k - 1].second);
+      y = "co" + std::to_string(seen[k].second);
+    }
+  }
+  ContactList list;
+  list.Append(Rec(x, "", "", "fax1"));
+  list.Append(Rec(y));
+  list.Append(Rec(x, "", "", "fax2"));
+  EXPECT_EQ(list.RemoveDuplicateRows(), 1u);
+  ASSERT_EQ(list.Size(), 2u);
+  const std::size_t xRow = list.At(0).Company == x ? 0 : 1;
+  EXPECT_EQ(list.At(xRow).Fax, "fax1");
+  EXPECT_EQ(list.At(1 - xRow).Company, y);
+  EXPECT_EQ(list.RemoveSameCompanyNames(), 0u);
 }
 
 TEST(ContactList, FilterOnContactKey) {
