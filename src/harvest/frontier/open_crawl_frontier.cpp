@@ -27,10 +27,10 @@ std::unique_ptr<CrawlFrontier> OpenCrawlFrontier(const std::string& where,
 std::vector<SourcedContact> ReadStoredContacts(const std::string& where,
                                                const std::string& crawlName) {
   // Reading makes no store: a path that names no file is a mistake to tell.
+  if (where.empty()) throw CrawlStoreError("没有给出数据库 (no store given)");
   std::error_code unreadable;
-  if (where.empty() ||
-      (!IsPostgresUri(where) && !std::filesystem::is_regular_file(where, unreadable))) {
-    throw CrawlStoreError(StoreNameForPeople(where) + ": 没有这个文件 (no such file)");
+  if (!IsPostgresUri(where) && !std::filesystem::is_regular_file(where, unreadable)) {
+    throw CrawlStoreError(where + ": 没有这个文件 (no such file)");
   }
   CrawlFrontierOptions options;
   options.crawlName = crawlName;

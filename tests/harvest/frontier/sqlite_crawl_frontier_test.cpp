@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -56,45 +59,71 @@ void RunSql(const std::filesystem::path& file, const char* sql) {
   sqlite3_close(db);
 }
 
-TEST(SqliteCrawlFrontierTest, AStoppedCrawlGoesOnWhereItStoppedAndALeaseOfTheEndedProcessRunsOut) {
-  test::ScratchDir folder;
-  const std::filesystem::path file = folder / "crawl.db";
+// The first worker: queues three addresses, completes the first with a contact,
+// a line and a link, and leases the second, which it never completes.
+void FirstWorker(const std::filesystem::path& file, const SourcedContact& contact) {
+  SqliteCrawlFrontier frontier(file, Worker("host:1", 300ms));  // a short lease
+  frontier.Add({"http://a.test/", "http://b.test/", "http://c.test/"});
+  CrawlPageYield yield;
+  yield.contacts = {contact};
+  yield.lines = {{"\xd0\xd0 1", contact.source}};
+  yield.links = {"http://a.test/next"};
+  ASSERT_TRUE(frontier.Complete(Leased(frontier), yield));
+  EXPECT_EQ(Leased(frontier).address, "http://b.test/");
+}
+
+// The first worker's process ends: closed, or killed with SIGKILL, which leaves
+// its last commits in the log beside the file. The next worker goes on where
+// it stopped, and the lease it held runs out and is leased again.
+TEST(SqliteCrawlFrontierTest, ACrawlGoesOnWhereItsEndedProcessStoppedAndItsLeaseRunsOut) {
   SourcedContact contact;
   contact.record.Company = "\xb9\xab\xcb\xbe\xff";
   contact.record.Phone = "010-12345678";
   contact.source.kind = HarvestSourceKind::Crawl;
   contact.source.address = "http://a.test/\xd6\xd0";
   contact.source.time = 1'765'000'000;
-  {
-    SqliteCrawlFrontier frontier(file, Worker("host:1", 300ms));  // a short lease
-    frontier.Add({"http://a.test/", "http://b.test/", "http://c.test/"});
-    CrawlPageYield yield;
-    yield.contacts = {contact};
-    yield.lines = {{"\xd0\xd0 1", contact.source}};
-    yield.links = {"http://a.test/next"};
-    ASSERT_TRUE(frontier.Complete(Leased(frontier), yield));
-    EXPECT_EQ(Leased(frontier).address, "http://b.test/");  // held when the process ends
-  }
-  SqliteCrawlFrontier again(file, Worker("host:2"));
-  CrawlCounts counts = CountsOf(again);
-  EXPECT_EQ(counts.done, 1);
-  EXPECT_EQ(counts.leased, 1);
-  EXPECT_EQ(counts.queued, 2);
-  ASSERT_EQ(again.Contacts().size(), 1u);
-  EXPECT_EQ(again.Contacts()[0].record, contact.record);
-  EXPECT_EQ(again.Contacts()[0].source, contact.source);
-  EXPECT_EQ(again.Contacts()[0].worker, "host:1");
-  ASSERT_EQ(again.Lines().size(), 1u);
-  EXPECT_EQ(again.Lines()[0].line, "\xd0\xd0 1");
-  EXPECT_EQ(again.Add({"http://A.test/", "http://B.TEST/"}), 0u);
+  for (const bool killed : {false, true}) {
+    SCOPED_TRACE(killed ? "killed" : "closed");
+    test::ScratchDir folder;
+    const std::filesystem::path file = folder / "crawl.db";
+    if (killed) {
+      const pid_t worker = fork();
+      ASSERT_GE(worker, 0);
+      if (worker == 0) {
+        try {
+          FirstWorker(file, contact);
+        } catch (...) {  // the parent finds what is missing
+        }
+        raise(SIGKILL);
+      }
+      int status = 0;
+      ASSERT_EQ(waitpid(worker, &status, 0), worker);
+      ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    } else {
+      FirstWorker(file, contact);
+    }
 
-  EXPECT_EQ(Leased(again).address, "http://c.test/");
-  std::this_thread::sleep_for(400ms);
-  // The ended worker's lease ran out: its address is queued again in its old place.
-  const CrawlLease retried = Leased(again);
-  EXPECT_EQ(retried.address, "http://b.test/");
-  EXPECT_EQ(retried.attempt, 2);
-  EXPECT_EQ(Leased(again).address, "http://a.test/next");
+    SqliteCrawlFrontier again(file, Worker("host:2"));
+    const CrawlCounts counts = CountsOf(again);
+    EXPECT_EQ(counts.done, 1);
+    EXPECT_EQ(counts.leased, 1);
+    EXPECT_EQ(counts.queued, 2);
+    ASSERT_EQ(again.Contacts().size(), 1u);
+    EXPECT_EQ(again.Contacts()[0].record, contact.record);
+    EXPECT_EQ(again.Contacts()[0].source, contact.source);
+    EXPECT_EQ(again.Contacts()[0].worker, "host:1");
+    ASSERT_EQ(again.Lines().size(), 1u);
+    EXPECT_EQ(again.Lines()[0].line, "\xd0\xd0 1");
+    EXPECT_EQ(again.Add({"http://A.test/", "http://B.TEST/"}), 0u);
+
+    EXPECT_EQ(Leased(again).address, "http://c.test/");
+    std::this_thread::sleep_for(400ms);
+    // The lease ran out: its address is queued again in its old place.
+    const CrawlLease retried = Leased(again);
+    EXPECT_EQ(retried.address, "http://b.test/");
+    EXPECT_EQ(retried.attempt, 2);
+    EXPECT_EQ(Leased(again).address, "http://a.test/next");
+  }
 }
 
 TEST(SqliteCrawlFrontierTest, ANewFileIsReadableByItsOwnerOnly) {
