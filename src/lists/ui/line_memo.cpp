@@ -46,19 +46,18 @@ void LineMemo::AppendLine(const std::string& line) {
   const QTextDocument* shown = document();
   const bool empty = !waiting && shown->isEmpty();
   const bool endsWithBreak = waiting
-                                 ? pending_.back() == QLatin1Char('\n')
+                                 ? pending_.back().back() == QLatin1Char('\n')
                                  : shown->blockCount() > 1 && shown->lastBlock().text().isEmpty();
-  if (!waiting) {
-    pending_.clear();
-    pendingFrom_ = 0;
-  }
-  if (!empty && !endsWithBreak) pending_ += QLatin1Char('\n');
+  if (!waiting) pendingFrom_ = 0;
+  if (!waiting || pending_.back().size() >= kPiece) pending_.emplace_back();
+  QString& tail = pending_.back();
+  if (!empty && !endsWithBreak) tail += QLatin1Char('\n');
   const QString text = FromGbk(line);
   for (qsizetype from = 0; from < text.size(); from += kDisplayLine) {
-    if (from > 0) pending_ += QChar(kContinues);
-    pending_ += QStringView(text).sliced(from, std::min(kDisplayLine, text.size() - from));
+    if (from > 0) tail += QChar(kContinues);
+    tail += QStringView(text).sliced(from, std::min(kDisplayLine, text.size() - from));
   }
-  if (line.empty()) pending_ += QLatin1Char('\n');
+  if (line.empty()) tail += QLatin1Char('\n');
   if (!flushTimer_->isActive()) flushTimer_->start();
 }
 
@@ -70,19 +69,19 @@ void LineMemo::Flush(bool bounded) {
   // One change for the memo's layout per round, not one per piece.
   end.beginEditBlock();
   while (HasPendingLines()) {
-    const qsizetype size =
-        bounded ? std::min(kPiece, pending_.size() - pendingFrom_) : pending_.size() - pendingFrom_;
-    InsertPiece(end, QStringView(pending_).sliced(pendingFrom_, size));
+    const QString& piece = pending_.front();
+    const qsizetype size = bounded ? std::min(kPiece, piece.size() - pendingFrom_)
+                                   : piece.size() - pendingFrom_;
+    InsertPiece(end, QStringView(piece).sliced(pendingFrom_, size));
     pendingFrom_ += size;
+    if (pendingFrom_ >= piece.size()) {
+      pending_.pop_front();
+      pendingFrom_ = 0;
+    }
     if (bounded && round.elapsed() >= kRoundMs) break;
   }
   end.endEditBlock();
-  if (HasPendingLines()) {
-    flushTimer_->start();
-  } else {
-    pending_.clear();
-    pendingFrom_ = 0;
-  }
+  if (HasPendingLines()) flushTimer_->start();
 }
 
 void LineMemo::InsertPiece(QTextCursor& end, QStringView piece) {

@@ -9,6 +9,7 @@
 
 #include <QPlainTextEdit>
 #include <QString>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,7 @@ class LineMemo : public QPlainTextEdit {
   // Replaces the lines; they appear as appended ones do.
   void SetLines(const std::vector<std::string>& lines);
   // Lines appended that have not reached the memo yet.
-  bool HasPendingLines() const { return pendingFrom_ < pending_.size(); }
+  bool HasPendingLines() const { return !pending_.empty(); }
 
  private:
   // Puts pending text into the memo: all of it, or with `bounded` what goes in
@@ -37,8 +38,11 @@ class LineMemo : public QPlainTextEdit {
   void InsertPiece(QTextCursor& end, QStringView piece);
 
   QTimer* flushTimer_;
-  QString pending_;            // text of lines not yet in the memo, to follow its text,
-  qsizetype pendingFrom_ = 0;  // from this position on
+  // Text of lines not yet in the memo, to follow its text, in pieces of about
+  // the size inserted at a time: one growing string would be copied whole
+  // each time it outgrew its room, megabytes at a time while a harvest runs.
+  std::deque<QString> pending_;
+  qsizetype pendingFrom_ = 0;  // the first piece from this position on
 };
 
 }  // namespace sarvex
