@@ -75,10 +75,11 @@ const std::string kLeaseFirstQueued =
 // oldest (never leased first) is the one whose delay has run first; when it has
 // run, that host gives its first queued address, its last lease becomes now and
 // it has one fewer queued. Hosts are looked for past ($5 last lease, $6 id) in
-// the waiting order, and the host's place in it comes back with the lease.
+// the waiting order, and the host's place in it comes back with the lease (the
+// time in ISO 8601, read back alike whatever the session's DateStyle).
 const std::string kLeaseOfWaitedHost =
     "WITH host AS ("
-    " SELECT h.id, h.last_lease FROM sarvex_crawl_hosts h WHERE h.crawl = $1 AND h.queued > 0"
+    " SELECT h.id, h.last_lease FROM sarvex_crawl_hosts h WHERE h.crawl = $1 AND h.has_queued"
     " AND (h.last_lease, h.id) > ($5::timestamptz, $6)"
     " ORDER BY h.last_lease, h.id LIMIT 1 FOR UPDATE SKIP LOCKED),"
     " next AS ("
@@ -87,7 +88,8 @@ const std::string kLeaseOfWaitedHost =
     " WHERE host.last_lease <= clock_timestamp() - $4 * interval '1 millisecond')," LEASE_NEXT ","
     " touched AS (UPDATE sarvex_crawl_hosts h SET last_lease = clock_timestamp(),"
     " queued = h.queued - 1 FROM leased WHERE h.id = leased.host)"
-    " SELECT l.id, l.address, l.attempts, host.last_lease::text, host.id FROM leased l, host";
+    " SELECT l.id, l.address, l.attempts, to_json(host.last_lease) #>> '{}', host.id"
+    " FROM leased l, host";
 
 // What to wait for when nothing was leased, $1 crawl, $2 host delay in ms:
 // whether anything is queued, ms to the first lease's expiry, ms until the
@@ -98,7 +100,7 @@ const std::string kWaitTimes =
     " FROM sarvex_crawl_addresses WHERE crawl = $1 AND state = 1),"
     " (SELECT CASE WHEN isfinite(h.last_lease) THEN ceil(extract(epoch FROM h.last_lease"
     " + $2 * interval '1 millisecond' - clock_timestamp()) * 1000)::bigint ELSE 0 END"
-    " FROM sarvex_crawl_hosts h WHERE h.crawl = $1 AND h.queued > 0"
+    " FROM sarvex_crawl_hosts h WHERE h.crawl = $1 AND h.has_queued"
     " ORDER BY h.last_lease, h.id LIMIT 1)";
 
 // Hosts of addresses about to be stored: $1 crawl, $2 hosts. In digest order,

@@ -12,7 +12,10 @@ constexpr const char* kSchemaLock = "SELECT pg_advisory_xact_lock(53277106193402
 // 1 leased, 2 done, 3 failed. A host's queued count changes in the statement
 // that queues, leases or queues again one of its addresses, so the host to
 // lease from next is the first entry of sarvex_crawl_hosts_waiting, which
-// holds only hosts with something queued.
+// holds only hosts with something queued. A host never leased has its last
+// lease at -infinity: it has waited longest. The count itself is in no index,
+// so that a change of it alone leaves the index as it is (a heap-only update,
+// in the room the fill factor keeps).
 constexpr const char* kTables = R"sql(
 CREATE TABLE sarvex_frontier_version (version integer NOT NULL);
 CREATE TABLE sarvex_crawls (
@@ -25,9 +28,10 @@ CREATE TABLE sarvex_crawl_hosts (
   host_digest bytea NOT NULL,
   last_lease timestamptz NOT NULL DEFAULT '-infinity',
   queued integer NOT NULL DEFAULT 0,
-  UNIQUE (crawl, host_digest));
+  has_queued boolean GENERATED ALWAYS AS (queued > 0) STORED,
+  UNIQUE (crawl, host_digest)) WITH (fillfactor = 50);
 CREATE INDEX sarvex_crawl_hosts_waiting ON sarvex_crawl_hosts (crawl, last_lease, id)
-  WHERE queued > 0;
+  WHERE has_queued;
 CREATE TABLE sarvex_crawl_addresses (
   id bigserial PRIMARY KEY,
   crawl bigint NOT NULL,
