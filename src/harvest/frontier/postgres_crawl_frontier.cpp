@@ -63,14 +63,13 @@ const std::string kReap =
   " leased AS (UPDATE sarvex_crawl_addresses a SET state = 1, token = $2,"                      \
   " attempts = a.attempts + 1, expiry = clock_timestamp() + $3 * interval '1 millisecond'"      \
   " FROM next WHERE a.id = next.id RETURNING a.id, a.address, a.attempts, a.host)"
-#define LEASED_ROW " SELECT id, address, attempts FROM leased"
 // Without a host delay: the first queued address from $4 on; its host has one
 // fewer queued.
 const std::string kLeaseFirstQueued =
     "WITH next AS (SELECT id FROM sarvex_crawl_addresses WHERE crawl = $1 AND state = 0"
     " AND id >= $4 ORDER BY id LIMIT 1 FOR UPDATE SKIP LOCKED)," LEASE_NEXT ","
     " counted AS (UPDATE sarvex_crawl_hosts h SET queued = h.queued - 1 FROM leased"
-    " WHERE h.id = leased.host)" LEASED_ROW;
+    " WHERE h.id = leased.host) SELECT id, address, attempts FROM leased";
 // With one ($4 in ms): the host with queued addresses whose last lease is
 // oldest (never leased first) is the one whose delay has run first; when it has
 // run, that host gives its first queued address, its last lease becomes now and
