@@ -32,43 +32,63 @@ const std::string kRenew =
 const std::string kComplete =
     "UPDATE sarvex_crawl_addresses SET state = 2, token = NULL, expiry = NULL, "
     "done_at = clock_timestamp() WHERE " HELD_BY_THIS_WORKER;
+
+// Counts the addresses of `changed` (a statement's rows with their host and
+// new state) that are queued now into their hosts; how many rows it had, and
+// how many of those hosts had nothing queued before. A transaction changes
+// hosts last and in the order of their ids, after its addresses, so that a
+// lease (address, then host) and a completion never wait on each other.
+#define COUNT_QUEUED_INTO_HOSTS(changed)                                                      \
+  ", counted AS (UPDATE sarvex_crawl_hosts h SET queued = h.queued + c.n"                     \
+  " FROM (SELECT host, count(*) AS n FROM " changed " WHERE state = 0 GROUP BY host"          \
+  " ORDER BY host) c"                                                                         \
+  " WHERE h.id = c.host RETURNING h.queued = c.n AS woken)"                                   \
+  " SELECT (SELECT count(*) FROM " changed "), (SELECT count(*) FROM counted WHERE woken)"
+
 const std::string kFail =
-    "UPDATE sarvex_crawl_addresses SET state = CASE WHEN attempts >= $4 THEN 3 ELSE 0 END, "
-    "token = NULL, expiry = NULL, reason = $5 WHERE " HELD_BY_THIS_WORKER;
+    "WITH failed AS (UPDATE sarvex_crawl_addresses SET"
+    " state = CASE WHEN attempts >= $4 THEN 3 ELSE 0 END, token = NULL, expiry = NULL, reason = $5"
+    " WHERE " HELD_BY_THIS_WORKER " RETURNING host, state)" COUNT_QUEUED_INTO_HOSTS("failed");
 
 // $1 crawl, $2 attempts that fail an address, $3 the reason.
 const std::string kReap =
-    "UPDATE sarvex_crawl_addresses SET state = CASE WHEN attempts >= $2 THEN 3 ELSE 0 END, "
-    "token = NULL, expiry = NULL, reason = CASE WHEN attempts >= $2 THEN $3 ELSE reason END "
-    "WHERE crawl = $1 AND state = 1 AND expiry <= clock_timestamp()";
+    "WITH reaped AS (UPDATE sarvex_crawl_addresses SET"
+    " state = CASE WHEN attempts >= $2 THEN 3 ELSE 0 END, token = NULL, expiry = NULL,"
+    " reason = CASE WHEN attempts >= $2 THEN $3 ELSE reason END"
+    " WHERE crawl = $1 AND state = 1 AND expiry <= clock_timestamp() RETURNING host, state)"
+    COUNT_QUEUED_INTO_HOSTS("reaped");
 
-// The lease of an address: $1 crawl, $2 token, $3 lease time in ms; $4 host delay in ms.
-#define LEASE_ADDRESS                                                                           \
-  "UPDATE sarvex_crawl_addresses a SET state = 1, token = $2, attempts = a.attempts + 1, "      \
-  "expiry = clock_timestamp() + $3 * interval '1 millisecond' "
-// Without a host delay: the first queued address from $4 on.
+// The lease of the address `next` names: $1 crawl, $2 token, $3 lease time in ms.
+#define LEASE_NEXT                                                                              \
+  " leased AS (UPDATE sarvex_crawl_addresses a SET state = 1, token = $2,"                      \
+  " attempts = a.attempts + 1, expiry = clock_timestamp() + $3 * interval '1 millisecond'"      \
+  " FROM next WHERE a.id = next.id RETURNING a.id, a.address, a.attempts, a.host)"
+// Without a host delay: the first queued address from $4 on; its host has one
+// fewer queued.
 const std::string kLeaseFirstQueued =
-    LEASE_ADDRESS
-    "WHERE a.id = (SELECT id FROM sarvex_crawl_addresses WHERE crawl = $1 AND state = 0 "
-    "AND id >= $4 ORDER BY id LIMIT 1 FOR UPDATE SKIP LOCKED) "
-    "RETURNING a.id, a.address, a.attempts";
-// With one: of the hosts whose delay has run and that have queued addresses,
-// the one whose last lease is oldest (never leased first) gives its first
-// queued address, and its last lease becomes now.
+    "WITH next AS (SELECT id FROM sarvex_crawl_addresses WHERE crawl = $1 AND state = 0"
+    " AND id >= $4 ORDER BY id LIMIT 1 FOR UPDATE SKIP LOCKED)," LEASE_NEXT ","
+    " counted AS (UPDATE sarvex_crawl_hosts h SET queued = h.queued - 1 FROM leased"
+    " WHERE h.id = leased.host) SELECT id, address, attempts FROM leased";
+// With one ($4 in ms): the host with queued addresses whose last lease is
+// oldest (never leased first) is the one whose delay has run first; when it has
+// run, that host gives its first queued address, its last lease becomes now and
+// it has one fewer queued. Hosts are looked for past ($5 last lease, $6 id) in
+// the waiting order, and the host's place in it comes back with the lease (the
+// time in ISO 8601, read back alike whatever the session's DateStyle).
 const std::string kLeaseOfWaitedHost =
     "WITH host AS ("
-    " SELECT h.id FROM sarvex_crawl_hosts h WHERE h.crawl = $1"
-    " AND (h.last_lease IS NULL OR h.last_lease <= clock_timestamp() - $4 * interval '1 millisecond')"
-    " AND EXISTS (SELECT 1 FROM sarvex_crawl_addresses q WHERE q.crawl = $1 AND q.host = h.id"
-    " AND q.state = 0)"
-    " ORDER BY h.last_lease NULLS FIRST, h.id LIMIT 1 FOR UPDATE SKIP LOCKED),"
+    " SELECT h.id, h.last_lease FROM sarvex_crawl_hosts h WHERE h.crawl = $1 AND h.has_queued"
+    " AND (h.last_lease, h.id) > ($5::timestamptz, $6)"
+    " ORDER BY h.last_lease, h.id LIMIT 1 FOR UPDATE SKIP LOCKED),"
     " next AS ("
-    " SELECT q.id FROM sarvex_crawl_addresses q, host WHERE q.crawl = $1 AND q.host = host.id"
-    " AND q.state = 0 ORDER BY q.id LIMIT 1 FOR UPDATE OF q SKIP LOCKED),"
-    " touched AS ("
-    " UPDATE sarvex_crawl_hosts h SET last_lease = clock_timestamp() FROM host, next"
-    " WHERE h.id = host.id) " LEASE_ADDRESS
-    "FROM next WHERE a.id = next.id RETURNING a.id, a.address, a.attempts";
+    " SELECT f.id FROM host, LATERAL (SELECT id FROM sarvex_crawl_addresses"
+    " WHERE crawl = $1 AND host = host.id AND state = 0 ORDER BY id LIMIT 1 FOR UPDATE SKIP LOCKED) f"
+    " WHERE host.last_lease <= clock_timestamp() - $4 * interval '1 millisecond')," LEASE_NEXT ","
+    " touched AS (UPDATE sarvex_crawl_hosts h SET last_lease = clock_timestamp(),"
+    " queued = h.queued - 1 FROM leased WHERE h.id = leased.host)"
+    " SELECT l.id, l.address, l.attempts, to_json(host.last_lease) #>> '{}', host.id"
+    " FROM leased l, host";
 
 // What to wait for when nothing was leased, $1 crawl, $2 host delay in ms:
 // whether anything is queued, ms to the first lease's expiry, ms until the
@@ -77,10 +97,10 @@ const std::string kWaitTimes =
     "SELECT EXISTS (SELECT 1 FROM sarvex_crawl_addresses WHERE crawl = $1 AND state = 0),"
     " (SELECT ceil(extract(epoch FROM min(expiry) - clock_timestamp()) * 1000)::bigint"
     " FROM sarvex_crawl_addresses WHERE crawl = $1 AND state = 1),"
-    " (SELECT ceil(extract(epoch FROM h.last_lease + $2 * interval '1 millisecond'"
-    " - clock_timestamp()) * 1000)::bigint FROM sarvex_crawl_hosts h WHERE h.crawl = $1"
-    " AND EXISTS (SELECT 1 FROM sarvex_crawl_addresses q WHERE q.crawl = $1 AND q.host = h.id"
-    " AND q.state = 0) ORDER BY h.last_lease NULLS FIRST LIMIT 1)";
+    " (SELECT CASE WHEN isfinite(h.last_lease) THEN ceil(extract(epoch FROM h.last_lease"
+    " + $2 * interval '1 millisecond' - clock_timestamp()) * 1000)::bigint ELSE 0 END"
+    " FROM sarvex_crawl_hosts h WHERE h.crawl = $1 AND h.has_queued"
+    " ORDER BY h.last_lease, h.id LIMIT 1)";
 
 // Hosts of addresses about to be stored: $1 crawl, $2 hosts. In digest order,
 // as every writer takes its locks, so that two workers never wait on each other.
@@ -90,17 +110,18 @@ const std::string kInsertHosts =
     " ON CONFLICT (crawl, host_digest) DO NOTHING";
 // $1 crawl, $2 addresses, $3 their keys, $4 their hosts, $5 their states. Ids
 // follow the order given; rows go in by digest (see above), the first of one
-// key winning.
+// key winning. How many went in.
 const std::string kInsertAddresses =
     "WITH given AS MATERIALIZED ("
     " SELECT nextval('sarvex_crawl_addresses_id_seq') AS id, u.address,"
     " sha256(u.key) AS digest, sha256(u.host) AS host_digest, u.state"
     " FROM unnest($2::bytea[], $3::bytea[], $4::bytea[], $5::int2[])"
-    " WITH ORDINALITY AS u(address, key, host, state, n) ORDER BY u.n)"
-    " INSERT INTO sarvex_crawl_addresses (id, crawl, host, address, address_digest, state)"
+    " WITH ORDINALITY AS u(address, key, host, state, n) ORDER BY u.n),"
+    " stored AS (INSERT INTO sarvex_crawl_addresses (id, crawl, host, address, address_digest, state)"
     " SELECT g.id, $1, h.id, g.address, g.digest, g.state FROM given g"
     " JOIN sarvex_crawl_hosts h ON h.crawl = $1 AND h.host_digest = g.host_digest"
-    " ORDER BY g.digest, g.id ON CONFLICT (crawl, address_digest) DO NOTHING";
+    " ORDER BY g.digest, g.id ON CONFLICT (crawl, address_digest) DO NOTHING"
+    " RETURNING host, state)" COUNT_QUEUED_INTO_HOSTS("stored");
 
 // $1 crawl, $2..$7 the sources, $8 the lines.
 const std::string kInsertLines =
@@ -213,10 +234,9 @@ std::size_t PostgresCrawlFrontier::Insert(const std::vector<NewAddress>& given) 
   connection_.Run(kInsertHosts,
                   PostgresValues().Int64(crawl_).BytesArray({distinctHosts.begin(), distinctHosts.end()}));
   return static_cast<std::size_t>(
-      connection_
-          .Run(kInsertAddresses, PostgresValues().Int64(crawl_).BytesArray(addresses).BytesArray(keys)
-                                     .BytesArray(hosts).Int16Array(states))
-          .Changed());
+      NoteQueued(connection_.Run(kInsertAddresses, PostgresValues().Int64(crawl_).BytesArray(addresses)
+                                                      .BytesArray(keys).BytesArray(hosts)
+                                                      .Int16Array(states))));
 }
 
 std::size_t PostgresCrawlFrontier::Add(const std::vector<std::string>& addresses) {
@@ -232,13 +252,27 @@ std::size_t PostgresCrawlFrontier::Add(const std::vector<std::string>& addresses
   });
 }
 
+void PostgresCrawlFrontier::WaitedFromStart() {
+  waitedFrom_ = "-infinity";
+  waitedFromHost_ = 0;
+}
+
+void PostgresCrawlFrontier::SearchFromStart() {
+  queuedFrom_ = 0;
+  WaitedFromStart();
+}
+
+std::int64_t PostgresCrawlFrontier::NoteQueued(const PostgresRows& counts) {
+  if (counts.Int64(0, 1) > 0) WaitedFromStart();
+  return counts.Int64(0, 0);
+}
+
 std::int64_t PostgresCrawlFrontier::ReapExpiredLeases() {
   lastReap_ = Clock::now();
-  queuedFrom_ = 0;
+  SearchFromStart();
   return RetryOnConflict([&] {
-    return connection_
-        .Run(kReap, PostgresValues().Int64(crawl_).Int32(options_.maxAttempts).Bytes("the lease expired"))
-        .Changed();
+    return NoteQueued(connection_.Run(
+        kReap, PostgresValues().Int64(crawl_).Int32(options_.maxAttempts).Bytes("the lease expired")));
   });
 }
 
@@ -249,17 +283,23 @@ std::optional<CrawlLease> PostgresCrawlFrontier::LeaseQueued() {
   PostgresValues values;
   values.Int64(crawl_).Text(lease.token).Int64(options_.lease.count());
   if (byHost) {
-    values.Int64(options_.hostDelay.count());
+    values.Int64(options_.hostDelay.count()).Text(waitedFrom_).Int64(waitedFromHost_);
   } else {
     values.Int64(queuedFrom_);
   }
   const PostgresRows rows = connection_.Run(byHost ? kLeaseOfWaitedHost : kLeaseFirstQueued, values);
   if (rows.Count() == 0) {
-    if (byHost || queuedFrom_ == 0) return std::nullopt;
-    queuedFrom_ = 0;
+    const bool fromStart = byHost ? waitedFromHost_ == 0 : queuedFrom_ == 0;
+    if (fromStart) return std::nullopt;
+    SearchFromStart();
     return LeaseQueued();
   }
-  if (!byHost) queuedFrom_ = rows.Int64(0, 0) + 1;
+  if (byHost) {
+    waitedFrom_ = rows.Bytes(0, 3);
+    waitedFromHost_ = rows.Int64(0, 4);
+  } else {
+    queuedFrom_ = rows.Int64(0, 0) + 1;
+  }
   lease.id = rows.Int64(0, 0);
   lease.address = rows.Bytes(0, 1);
   lease.attempt = rows.Int32(0, 2);
@@ -304,7 +344,7 @@ bool PostgresCrawlFrontier::Renew(const CrawlLease& lease) {
 }
 
 bool PostgresCrawlFrontier::Fail(const CrawlLease& lease, const std::string& reason) {
-  if (connection_.Run(kFail, HeldLease(lease).Int32(options_.maxAttempts).Bytes(reason)).Changed() != 1) {
+  if (NoteQueued(connection_.Run(kFail, HeldLease(lease).Int32(options_.maxAttempts).Bytes(reason))) != 1) {
     return false;
   }
   queuedFrom_ = std::min(queuedFrom_, lease.id);  // queued again in its old place
@@ -319,9 +359,9 @@ bool PostgresCrawlFrontier::Complete(const CrawlLease& lease, const CrawlPageYie
   return RetryOnConflict([&] {
     PostgresTransaction transaction(connection_);
     if (connection_.Run(kComplete, HeldLease(lease)).Changed() != 1) return false;
-    Insert(addresses);
     InsertLines(yield.lines);
     InsertContacts(yield.contacts);
+    Insert(addresses);  // last: it locks hosts (see COUNT_QUEUED_INTO_HOSTS)
     transaction.Commit();
     return true;
   });

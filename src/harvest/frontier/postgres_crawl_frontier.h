@@ -50,6 +50,13 @@ class PostgresCrawlFrontier : public CrawlFrontier {
   // Expired leases are queued again, or failed after their last attempt;
   // how many there were.
   std::int64_t ReapExpiredLeases();
+  // Notes what a statement that queued addresses answered (COUNT_QUEUED_INTO_HOSTS):
+  // a host that had nothing queued may wait longer than any past waitedFrom_.
+  // How many addresses the statement changed.
+  std::int64_t NoteQueued(const PostgresRows& counts);
+  // Searches for waiting hosts, or for them and queued addresses, from the start again.
+  void WaitedFromStart();
+  void SearchFromStart();
   // The answer when nothing could be leased.
   CrawlLeaseAnswer WaitOrFinished();
   // $1, $2 and $3 of a statement that changes a lease only while this worker
@@ -67,6 +74,16 @@ class PostgresCrawlFrontier : public CrawlFrontier {
   // found when the search starts from 0 again: with each look for expired
   // leases, and whenever nothing is found above.
   std::int64_t queuedFrom_ = 0;
+  // The same for hosts with a host delay: the place in the waiting order (last
+  // lease, id) of the host this worker leased from last, the oldest then. Hosts
+  // waiting longer are looked for past it, not past the index entries of every
+  // host leased since the server last cleaned them up. Hosts that get queued
+  // addresses after having none (or that another worker had locked) may come
+  // before it: this worker starts from the first host again when it queues
+  // into such a host itself, with each look for expired leases, and whenever
+  // nothing is found past it.
+  std::string waitedFrom_ = "-infinity";
+  std::int64_t waitedFromHost_ = 0;
 };
 
 std::unique_ptr<CrawlFrontier> OpenPostgresCrawlFrontier(const std::string& uri,

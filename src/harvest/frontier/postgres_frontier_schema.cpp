@@ -9,7 +9,13 @@ constexpr const char* kSchemaLock = "SELECT pg_advisory_xact_lock(53277106193402
 // Texts and addresses are bytea: GBK bytes kept as they are, never converted.
 // Addresses and contacts are unique per crawl by a SHA-256 digest of their key
 // (an address may be longer than a btree entry allows). States: 0 queued,
-// 1 leased, 2 done, 3 failed.
+// 1 leased, 2 done, 3 failed. A host's queued count changes in the statement
+// that queues, leases or queues again one of its addresses, so the host to
+// lease from next is the first entry of sarvex_crawl_hosts_waiting, which
+// holds only hosts with something queued. A host never leased has its last
+// lease at -infinity: it has waited longest. The count itself is in no index,
+// so that a change of it alone leaves the index as it is (a heap-only update,
+// in the room the fill factor keeps).
 constexpr const char* kTables = R"sql(
 CREATE TABLE sarvex_frontier_version (version integer NOT NULL);
 CREATE TABLE sarvex_crawls (
@@ -20,9 +26,12 @@ CREATE TABLE sarvex_crawl_hosts (
   crawl bigint NOT NULL,
   host bytea NOT NULL,
   host_digest bytea NOT NULL,
-  last_lease timestamptz,
-  UNIQUE (crawl, host_digest));
-CREATE INDEX sarvex_crawl_hosts_waiting ON sarvex_crawl_hosts (crawl, last_lease NULLS FIRST, id);
+  last_lease timestamptz NOT NULL DEFAULT '-infinity',
+  queued integer NOT NULL DEFAULT 0,
+  has_queued boolean GENERATED ALWAYS AS (queued > 0) STORED,
+  UNIQUE (crawl, host_digest)) WITH (fillfactor = 50);
+CREATE INDEX sarvex_crawl_hosts_waiting ON sarvex_crawl_hosts (crawl, last_lease, id)
+  WHERE has_queued;
 CREATE TABLE sarvex_crawl_addresses (
   id bigserial PRIMARY KEY,
   crawl bigint NOT NULL,

@@ -206,6 +206,43 @@ TEST_P(CrawlFrontierTest, WithAHostDelayTheHostThatWaitedLongestGoesFirst) {
   EXPECT_EQ(Leased(*frontier).address, "http://big.test/2");
 }
 
+TEST_P(CrawlFrontierTest, WithAHostDelayAFailedAndAnExpiredLeaseAreLeasedAgain) {
+  CrawlFrontierOptions options;
+  options.hostDelay = 30ms;
+  options.lease = 150ms;
+  auto frontier = Open(options);
+  frontier->Add({"http://a.test/"});
+  EXPECT_TRUE(frontier->Fail(Leased(*frontier), "refused"));
+  std::this_thread::sleep_for(options.hostDelay + 10ms);
+  EXPECT_EQ(Leased(*frontier).attempt, 2);
+  std::this_thread::sleep_for(options.lease + 100ms);
+  const CrawlLease third = Leased(*frontier);
+  EXPECT_EQ(third.attempt, 3);
+  EXPECT_TRUE(frontier->Complete(third, {}));
+  EXPECT_EQ(frontier->Lease().kind, Kind::Finished);
+}
+
+TEST_P(CrawlFrontierTest, AHostQueuedAgainAfterItsQueueRanOutKeepsItsPlaceInTheWaitingOrder) {
+  CrawlFrontierOptions options;
+  options.hostDelay = 50ms;
+  auto frontier = Open(options);
+  const auto leasedAfterTheDelay = [&] {
+    std::this_thread::sleep_for(options.hostDelay + 10ms);
+    return Leased(*frontier);
+  };
+  frontier->Add({"http://a.test/1"});
+  ASSERT_TRUE(frontier->Complete(Leased(*frontier), {}));  // a has nothing queued now
+  frontier->Add({"http://b.test/1", "http://b.test/2"});
+  ASSERT_TRUE(frontier->Complete(Leased(*frontier), {}));
+  const CrawlLease b2 = leasedAfterTheDelay();
+  EXPECT_EQ(b2.address, "http://b.test/2");
+  CrawlPageYield yield;
+  yield.links = {"http://b.test/3", "http://a.test/2"};
+  ASSERT_TRUE(frontier->Complete(b2, yield));
+  EXPECT_EQ(leasedAfterTheDelay().address, "http://a.test/2");  // a has waited since its first
+  EXPECT_EQ(leasedAfterTheDelay().address, "http://b.test/3");
+}
+
 TEST_P(CrawlFrontierTest, CrawlsOfOneStoreAreKeptApart) {
   CrawlFrontierOptions one;
   one.crawlName = "one";
