@@ -4,7 +4,6 @@
 
 #include <climits>
 #include <cstdio>
-#include <filesystem>
 
 #include "common/line_file.h"
 #include "common/write_all.h"
@@ -65,13 +64,8 @@ int RunStoredCrawlReport(const HarvestCommand& command, int out, std::ostream& e
   std::string bytes;
   try {
     if (command.status) {
-      // Reading makes no store: a file that is not there is a mistake to tell.
-      std::error_code unreadable;
-      if (command.frontier.find("://") == std::string::npos &&
-          !std::filesystem::is_regular_file(command.frontier, unreadable)) {
-        throw CrawlStoreError(command.frontier + ": no such file");
-      }
-      bytes = CrawlStatusTable(OpenCommandFrontier(command, CrawlWorkerName())->Status());
+      const CrawlFrontierOptions options = CrawlFrontierOptionsOf(command, CrawlWorkerName());
+      bytes = CrawlStatusTable(OpenExistingCrawlStore(command.frontier, options)->Status());
     } else {
       bytes = StoredContactsCsv(ReadStoredContacts(command.frontier, command.crawlName));
     }

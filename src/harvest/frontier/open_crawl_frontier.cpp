@@ -24,17 +24,22 @@ std::unique_ptr<CrawlFrontier> OpenCrawlFrontier(const std::string& where,
   return std::make_unique<SqliteCrawlFrontier>(where, options);
 }
 
-std::vector<SourcedContact> ReadStoredContacts(const std::string& where,
-                                               const std::string& crawlName) {
+std::unique_ptr<CrawlFrontier> OpenExistingCrawlStore(const std::string& where,
+                                                      const CrawlFrontierOptions& options) {
   // Reading makes no store: a path that names no file is a mistake to tell.
   if (where.empty()) throw CrawlStoreError("没有给出数据库 (no store given)");
   std::error_code unreadable;
   if (!IsPostgresUri(where) && !std::filesystem::is_regular_file(where, unreadable)) {
     throw CrawlStoreError(where + ": 没有这个文件 (no such file)");
   }
+  return OpenCrawlFrontier(where, options);
+}
+
+std::vector<SourcedContact> ReadStoredContacts(const std::string& where,
+                                               const std::string& crawlName) {
   CrawlFrontierOptions options;
   options.crawlName = crawlName;
-  const std::unique_ptr<CrawlFrontier> store = OpenCrawlFrontier(where, options);
+  const std::unique_ptr<CrawlFrontier> store = OpenExistingCrawlStore(where, options);
   std::string names;
   for (const CrawlCounts& crawl : store->Status()) {
     if (crawl.crawlName == crawlName) return store->Contacts();

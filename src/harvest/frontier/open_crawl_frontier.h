@@ -17,6 +17,11 @@ namespace sarvex {
 std::unique_ptr<CrawlFrontier> OpenCrawlFrontier(const std::string& where,
                                                  const CrawlFrontierOptions& options);
 
+// Opens a store that must exist already, to be read: a path that names no file
+// is told, not made. Throws CrawlStoreError.
+std::unique_ptr<CrawlFrontier> OpenExistingCrawlStore(const std::string& where,
+                                                      const CrawlFrontierOptions& options);
+
 // The contacts, with their sources, that the crawl `crawlName` of the existing
 // store `where` holds (what the window loads). Throws CrawlStoreError when there
 // is no such store or no such crawl in it.

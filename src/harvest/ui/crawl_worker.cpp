@@ -5,7 +5,6 @@
 #include <deque>
 
 #include "common/codepage.h"
-#include "harvest/harvest_job.h"
 #include "harvest/harvest_pipeline.h"
 #include "harvest/page_files.h"
 #include "harvest/ui/page_loader.h"
@@ -31,12 +30,8 @@ class PageCollector : public HarvestOutlet {
     yield.contacts.push_back({std::move(record), source, worker_});
   }
 
-  struct PageJob {
-    HarvestJob job;
-    HarvestSource source;
-  };
   CrawlPageYield yield;
-  std::deque<PageJob> jobs;
+  std::deque<SourcedJob> jobs;
 
  private:
   const std::string worker_;
@@ -202,13 +197,7 @@ void CrawlWorker::PageOver(Slot& slot, const PageLoadOutcome& outcome) {
 
 void CrawlWorker::CompletePage(Slot& slot, const CrawlLease& lease) {
   // The page-file jobs' lines join the page's own.
-  while (!slot.collector.jobs.empty()) {
-    const PageCollector::PageJob job = std::move(slot.collector.jobs.front());
-    slot.collector.jobs.pop_front();
-    if (std::optional<std::vector<std::string>> found = RunHarvestJob(job.job)) {
-      slot.pipeline.EmitJobLines(std::move(*found), job.source);
-    }
-  }
+  slot.pipeline.RunJobs(slot.collector.jobs);
   CrawlPageYield yield = std::move(slot.collector.yield);
   slot.collector.yield = {};
   if (const std::string& loaded = slot.loader.LoadedAddress(); loaded != lease.address) {

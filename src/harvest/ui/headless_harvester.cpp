@@ -53,11 +53,7 @@ class HeadlessHarvester::State {
   PageFiles files{folder.Path()};
   HarvestPipeline pipeline;
   ContactList contacts;
-  struct PageJob {
-    HarvestJob job;
-    HarvestSource source;  // the page whose file the job reads
-  };
-  std::deque<PageJob> jobs;
+  std::deque<SourcedJob> jobs;
   AppendingFile jsonl{"\n"};    // open with --jsonl FILE
   AppendingFile lines{"\r\n"};  // --output's file, opened with the first line
   bool outputFailed = false;
@@ -161,16 +157,6 @@ bool HeadlessHarvester::Load(const std::string& input) {
   }
   ++state_->failed;
   return false;
-}
-
-void HeadlessHarvester::RunJobs() {
-  while (!state_->jobs.empty()) {
-    const State::PageJob job = std::move(state_->jobs.front());
-    state_->jobs.pop_front();
-    if (std::optional<std::vector<std::string>> found = RunHarvestJob(job.job)) {
-      state_->pipeline.EmitJobLines(std::move(*found), job.source);
-    }
-  }
 }
 
 void HeadlessHarvester::WriteJson(const std::string& json) {
@@ -307,7 +293,7 @@ int HeadlessHarvester::Run() {
                        origin_.engine ? std::string(origin_.engine->resultSelectors) : ""));
     for (const std::string& input : command_.inputs) {
       if (state_->outputFailed || state_->wrongUsage) break;
-      if (Load(input)) RunJobs();
+      if (Load(input)) state_->pipeline.RunJobs(state_->jobs);
     }
   }
   if (state_->wrongUsage) return kHarvestWrongUsage;

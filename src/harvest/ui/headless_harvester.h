@@ -55,7 +55,6 @@ class HeadlessHarvester : public QObject {
   // A crawled page's findings, taken by the frontier, to the outputs; false
   // once an output failed.
   bool DeliverCrawledPage(const CrawlPageYield& yield);
-  void RunJobs();
   // Whether the output and CSV files may be written; the reason told otherwise.
   bool OutputsWritable();
   void WriteContacts();
