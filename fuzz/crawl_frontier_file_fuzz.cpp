@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "fuzz_check.h"
@@ -53,10 +52,7 @@ void Exercise(sarvex::CrawlFrontier& frontier) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const sarvex::fuzz::ScratchFolder scratch("frontier");
-  scratch.Empty();
-  const std::filesystem::path file = scratch.Path() / "crawl.db";
-  std::ofstream(file, std::ios::binary)
-      .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  const std::filesystem::path file = scratch.HoldInput("crawl.db", data, size);
   try {
     sarvex::CrawlFrontierOptions options;
     options.worker = "fuzz:1";

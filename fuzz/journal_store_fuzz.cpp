@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -16,10 +15,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const sarvex::fuzz::ScratchFolder scratch("journal");
-  const std::filesystem::path file = scratch.Path() / "contacts.db";
-  scratch.Empty();
-  std::ofstream(file, std::ios::binary)
-      .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  const std::filesystem::path file = scratch.HoldInput("contacts.db", data, size);
 
   sarvex::ContactJournalStore store(file);
   if (!store.Open().empty()) return 0;

@@ -5,7 +5,9 @@
 
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <string_view>
 
@@ -34,6 +36,16 @@ class ScratchFolder {
     for (const auto& entry : std::filesystem::directory_iterator(path_)) {
       std::filesystem::remove_all(entry.path());
     }
+  }
+
+  // Empties the folder and puts the input in it as the file `name`; its path.
+  std::filesystem::path HoldInput(std::string_view name, const std::uint8_t* data,
+                                  std::size_t size) const {
+    Empty();
+    std::filesystem::path file = path_ / name;
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    return file;
   }
 
  private:

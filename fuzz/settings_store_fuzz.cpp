@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <string_view>
 
@@ -17,10 +16,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const sarvex::fuzz::ScratchFolder scratch("settings");
-  scratch.Empty();
-  const std::filesystem::path file = scratch.Path() / "settings.db";
-  std::ofstream(file, std::ios::binary)
-      .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  const std::filesystem::path file = scratch.HoldInput("settings.db", data, size);
 
   constexpr std::string_view kKey = "\\SOFTWARE\\Tolm\\Main";
   const std::string value = "\xD6\xD0" + std::to_string(size);

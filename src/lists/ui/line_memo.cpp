@@ -48,7 +48,6 @@ void LineMemo::AppendLine(const std::string& line) {
   const bool endsWithBreak = waiting
                                  ? pending_.back().back() == QLatin1Char('\n')
                                  : shown->blockCount() > 1 && shown->lastBlock().text().isEmpty();
-  if (!waiting) pendingFrom_ = 0;
   if (!waiting || pending_.back().size() >= kPiece) pending_.emplace_back();
   QString& tail = pending_.back();
   if (!empty && !endsWithBreak) tail += QLatin1Char('\n');
