@@ -5,7 +5,11 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QAbstractTextDocumentLayout>
 #include <QRadioButton>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTest>
 #include <QTimer>
 
 #include "common/codepage.h"
@@ -90,6 +94,67 @@ TEST_F(TextListPageTest, LongAndEmptyLinesComeBackAsTheyWentIn) {
   page.AppendLine("");
   page.AppendLine("y");
   EXPECT_EQ(page.Lines(), (Lines{"x", "", "y"}));
+}
+
+// Appended lines share blocks; the scroll bar still spans every line before any
+// of them is laid out, and the end of the list is where it leads.
+TEST_F(TextListPageTest, TheScrollBarSpansEveryAppendedLine) {
+  page.resize(500, 400);
+  page.show();
+  for (int i = 0; i < 1000; ++i) page.AppendLine("line " + std::to_string(i));
+  page.AppendLine("");
+  QApplication::processEvents();
+  LineMemo* memo = page.Memo();
+  ASSERT_FALSE(memo->HasPendingLines());
+  EXPECT_LT(memo->document()->blockCount(), 100);
+  QScrollBar* bar = memo->verticalScrollBar();
+  EXPECT_EQ(bar->maximum() + bar->pageStep(), memo->document()->lineCount());
+  const int counted = memo->document()->lineCount();
+  // Laid out, the blocks hold as many lines as were counted for them.
+  for (QTextBlock b = memo->document()->begin(); b.isValid(); b = b.next()) {
+    memo->document()->documentLayout()->blockBoundingRect(b);
+  }
+  EXPECT_EQ(memo->document()->lineCount(), counted);
+  EXPECT_GE(counted, 1001);
+  bar->setValue(bar->maximum());
+  QApplication::processEvents();
+  const QRect view = memo->viewport()->rect();
+  QTextCursor bottom = memo->cursorForPosition(QPoint(5, view.bottom() - 5));
+  bottom.select(QTextCursor::LineUnderCursor);
+  QTextCursor above = memo->cursorForPosition(QPoint(5, view.bottom() - 5 - memo->fontMetrics().height()));
+  above.select(QTextCursor::LineUnderCursor);
+  EXPECT_TRUE(bottom.selectedText().isEmpty() || above.selectedText() == "line 999")
+      << bottom.selectedText().toStdString() << " / " << above.selectedText().toStdString();
+  EXPECT_EQ(page.Lines().size(), 1001u);
+  // Typed line breaks of either kind are line breaks of the list.
+  memo->moveCursor(QTextCursor::Start);
+  memo->insertPlainText(QString("x") + QChar(QChar::LineSeparator) + "y\n");
+  const Lines lines = page.Lines();
+  ASSERT_EQ(lines.size(), 1003u);
+  EXPECT_EQ(lines[0], "x");
+  EXPECT_EQ(lines[1], "y");
+  EXPECT_EQ(lines[2], "line 0");
+  // A copy holds plain line breaks.
+  memo->selectAll();
+  EXPECT_EQ(memo->document()->toPlainText().count('\n'), 1003);
+  EXPECT_FALSE(memo->toPlainText().contains(QChar(QChar::LineSeparator)));
+}
+
+// Lines sharing a block are still selected one at a time by a third click.
+TEST_F(TextListPageTest, ATripleClickSelectsOneLine) {
+  page.resize(500, 400);
+  page.show();
+  for (int i = 0; i < 20; ++i) page.AppendLine("line " + std::to_string(i));
+  QApplication::processEvents();
+  LineMemo* memo = page.Memo();
+  ASSERT_EQ(memo->document()->blockCount(), 1);
+  QTextCursor fifth(memo->document());
+  fifth.movePosition(QTextCursor::Down, QTextCursor::MoveAnchor, 5);
+  const QPoint at = memo->cursorRect(fifth).center() + QPoint(3, 0);
+  QTest::mouseDClick(memo->viewport(), Qt::LeftButton, {}, at);
+  QTest::mousePress(memo->viewport(), Qt::LeftButton, {}, at);
+  QTest::mouseRelease(memo->viewport(), Qt::LeftButton, {}, at);
+  EXPECT_EQ(memo->textCursor().selectedText(), "line 5");
 }
 
 TEST_F(TextListPageTest, FilterUsesTheWordsAsTypedAndTheRadioButtons) {

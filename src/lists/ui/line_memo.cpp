@@ -1,6 +1,8 @@
 #include "lists/ui/line_memo.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QMouseEvent>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -27,6 +29,17 @@ constexpr qint64 kRoundMs = 12;
 constexpr char16_t kContinues = u'\uFFFF';
 // The user state of a block that continues the line of the block before it.
 constexpr int kContinuationBlock = 1;
+// Appended lines go on in the last block, after a line separator, until it
+// holds this many lines or characters.
+constexpr int kBlockLines = 64;
+constexpr qsizetype kBlockChars = 4096;
+
+bool IsLineBreak(QChar c) { return c == QLatin1Char('\n') || c == QChar::LineSeparator; }
+
+// The lines of a block as laid out without wrapping.
+int LinesOf(const QString& blockText) {
+  return 1 + static_cast<int>(blockText.count(QChar::LineSeparator));
+}
 
 }  // namespace
 
@@ -39,25 +52,46 @@ LineMemo::LineMemo(QWidget* parent) : QPlainTextEdit(parent), flushTimer_(new QT
 }
 
 void LineMemo::AppendLine(const std::string& line) {
-  // Where the text will end once the pending text is in: a line break is put
-  // before a line unless the text is empty or ends in one already, and after an
-  // empty line so that it stays a line.
-  const bool waiting = HasPendingLines();
-  const QTextDocument* shown = document();
-  const bool empty = !waiting && shown->isEmpty();
-  const bool endsWithBreak = waiting
-                                 ? pending_.back().back() == QLatin1Char('\n')
-                                 : shown->blockCount() > 1 && shown->lastBlock().text().isEmpty();
-  if (!waiting || pending_.back().size() >= kPiece) pending_.emplace_back();
+  if (!HasPendingLines()) MeasureShownEnd();
+  // A line break is put before a line unless the text is empty or ends in one
+  // already, and after an empty line so that it stays a line.
+  if (!HasPendingLines() || pending_.back().size() >= kPiece) pending_.emplace_back();
   QString& tail = pending_.back();
-  if (!empty && !endsWithBreak) tail += QLatin1Char('\n');
+  if (!end_.empty && !end_.afterBreak) tail += BreakBeforeLine();
   const QString text = FromGbk(line);
   for (qsizetype from = 0; from < text.size(); from += kDisplayLine) {
-    if (from > 0) tail += QChar(kContinues);
-    tail += QStringView(text).sliced(from, std::min(kDisplayLine, text.size() - from));
+    const qsizetype size = std::min(kDisplayLine, text.size() - from);
+    if (from > 0) {
+      tail += QChar(kContinues);
+      end_.blockLines = 1;
+      end_.blockChars = 0;
+    }
+    tail += QStringView(text).sliced(from, size);
+    end_.blockChars += size;
   }
-  if (line.empty()) tail += QLatin1Char('\n');
+  end_.empty = false;
+  end_.afterBreak = line.empty();
+  if (line.empty()) tail += BreakBeforeLine();
   if (!flushTimer_->isActive()) flushTimer_->start();
+}
+
+QChar LineMemo::BreakBeforeLine() {
+  if (end_.blockLines < kBlockLines && end_.blockChars < kBlockChars) {
+    ++end_.blockLines;
+    return QChar::LineSeparator;
+  }
+  end_.blockLines = 1;
+  end_.blockChars = 0;
+  return QLatin1Char('\n');
+}
+
+void LineMemo::MeasureShownEnd() {
+  const QTextDocument* shown = document();
+  const QString last = shown->lastBlock().text();
+  end_.empty = shown->isEmpty();
+  end_.afterBreak = last.isEmpty() ? shown->blockCount() > 1 : IsLineBreak(last.back());
+  end_.blockLines = LinesOf(last);
+  end_.blockChars = last.size();
 }
 
 void LineMemo::Flush(bool bounded) {
@@ -67,6 +101,7 @@ void LineMemo::Flush(bool bounded) {
   end.movePosition(QTextCursor::End);
   // One change for the memo's layout per round, not one per piece.
   end.beginEditBlock();
+  const int firstChanged = end.blockNumber();
   while (HasPendingLines()) {
     const QString& piece = pending_.front();
     const qsizetype size = bounded ? std::min(kPiece, piece.size() - pendingFrom_)
@@ -78,6 +113,13 @@ void LineMemo::Flush(bool bounded) {
       pendingFrom_ = 0;
     }
     if (bounded && round.elapsed() >= kRoundMs) break;
+  }
+  // The layout counts a block's lines only once it lays the block out, which
+  // it does for blocks in view: told now, before the round's change reaches
+  // it, the scroll bar spans every line, not one per block.
+  for (QTextBlock block = document()->findBlockByNumber(firstChanged); block.isValid();
+       block = block.next()) {
+    block.setLineCount(LinesOf(block.text()));
   }
   end.endEditBlock();
   if (HasPendingLines()) flushTimer_->start();
@@ -95,6 +137,29 @@ void LineMemo::InsertPiece(QTextCursor& end, QStringView piece) {
   }
 }
 
+void LineMemo::mouseDoubleClickEvent(QMouseEvent* event) {
+  QPlainTextEdit::mouseDoubleClickEvent(event);
+  doubleClicked_.start();
+  doubleClickedAt_ = event->position().toPoint();
+}
+
+void LineMemo::mousePressEvent(QMouseEvent* event) {
+  QPlainTextEdit::mousePressEvent(event);
+  // A third click selects its line, as in any editor; the editor itself
+  // selects the block, which holds many lines here.
+  const QPoint at = event->position().toPoint();
+  if (event->button() != Qt::LeftButton || !doubleClicked_.isValid() ||
+      doubleClicked_.elapsed() >= QApplication::doubleClickInterval() ||
+      (at - doubleClickedAt_).manhattanLength() >= QApplication::startDragDistance()) {
+    return;
+  }
+  doubleClicked_.invalidate();
+  QTextCursor line = cursorForPosition(at);
+  line.movePosition(QTextCursor::StartOfLine);
+  line.movePosition(QTextCursor::EndOfLine, QTextCursor::KeepAnchor);
+  setTextCursor(line);
+}
+
 std::vector<std::string> LineMemo::Lines() {
   Flush(false);
   QString text;
@@ -104,6 +169,7 @@ std::vector<std::string> LineMemo::Lines() {
     }
     text += block.text();
   }
+  text.replace(QChar::LineSeparator, QLatin1Char('\n'));
   return SplitLines(ToGbk(text));
 }
 
