@@ -90,7 +90,12 @@ def compare_contacts(bin_dir, runs, counts):
               f"  dedupe median {statistics.median(r['dedupe_cpu_s'] for r in rs):.3f} s")
         print(f"  {'':>9}       list {max(r['list_mib'] for r in rs):7.1f} MiB, "
               f"process peak {max(r['peak_mib'] for r in rs):7.1f} MiB")
-    print("  targets at 1,000,000 rows: fill < 2 s, dedupe < 0.5 s (linear), list < 0.4 GiB")
+    if 1000000 in results and 4000000 in results:
+        def medians(n):
+            return statistics.median(r["dedupe_s"] for r in results[n])
+        print(f"  dedupe 4,000,000 rows / 1,000,000 rows: {medians(4000000) / medians(1000000):.2f}x "
+              f"(medians; linear is 4x, goal <= 4.4x)")
+    print("  targets at 1,000,000 rows: fill < 1.5 s, dedupe < 0.5 s (linear), list < 0.4 GiB")
 
 
 def main():
@@ -98,12 +103,13 @@ def main():
     parser.add_argument("bin_dir", nargs="?", default=os.path.join(ROOT, "build/release/bin"))
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--rows", default="250000,1000000,4000000")
+    parser.add_argument("--contacts-only", action="store_true", help="leave out the text list")
     args = parser.parse_args()
     for program in ("lists_bench", "list_tool_file", "contact_list_bench"):
         if not os.access(os.path.join(args.bin_dir, program), os.X_OK):
             sys.exit(f"no {program} in {args.bin_dir}; build it first")
     print(f"load before: {os.getloadavg()[0]:.2f} (1 min), {os.cpu_count()} cores")
-    ok = compare_sort(args.bin_dir, args.runs)
+    ok = args.contacts_only or compare_sort(args.bin_dir, args.runs)
     compare_contacts(args.bin_dir, args.runs, [int(n) for n in args.rows.split(",")])
     print(f"load after: {os.getloadavg()[0]:.2f} (1 min)")
     return 0 if ok else 1

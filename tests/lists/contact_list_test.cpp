@@ -220,6 +220,26 @@ TEST(ContactList, DuplicateRemovalMatchesThePairwiseLoop) {
   }
 }
 
+// Big lists are searched in parts by hash; every part must find its rows'
+// duplicates and keep the one highest in the list.
+TEST(ContactList, DuplicateRemovalInABigListKeepsEachKeysFirstRow) {
+  std::mt19937 rng(11);
+  ContactList list;
+  for (int i = 0; i < 150000; ++i) {
+    const std::string n = std::to_string(rng() % 90000);
+    list.Append(Rec("co" + n, "p" + n, "0571-" + n, std::to_string(i)));
+  }
+  list.SortByColumn(3);  // the fax, unique: duplicates lie all over the list
+  std::vector<ContactRecord> expected;
+  std::set<std::string> seen;
+  for (const ContactRecord& row : list.Rows()) {
+    if (seen.insert(ContactKey(row)).second) expected.push_back(row);
+  }
+  const std::size_t before = list.Size();
+  EXPECT_EQ(list.RemoveDuplicateRows(), before - expected.size());
+  EXPECT_EQ(list.Rows(), expected);
+}
+
 // Two companies whose key hashes agree in every bit the duplicate search looks
 // at before it reads the keys (the high half, and the place in the smallest
 // table): the rows are told apart by their keys, and a real duplicate beside
