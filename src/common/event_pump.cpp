@@ -6,7 +6,7 @@ namespace sarvex {
 namespace {
 
 // The coarse clock costs a fraction of the precise one and ticks every few
-// milliseconds, plenty for a 20 ms interval; loops call PumpEvents() very often.
+// milliseconds, plenty for a 15 ms interval; loops call PumpEvents() very often.
 std::chrono::nanoseconds CoarseNow() {
   timespec ts{};
   clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);

@@ -12,7 +12,7 @@ namespace sarvex {
 using EventPump = std::function<void()>;
 
 // Installs the hook for the calling thread and returns the one it replaces.
-EventPump SetEventPump(EventPump pump, std::chrono::milliseconds interval = std::chrono::milliseconds(20));
+EventPump SetEventPump(EventPump pump, std::chrono::milliseconds interval = std::chrono::milliseconds(15));
 
 // The calling thread's interval.
 std::chrono::milliseconds EventPumpInterval();
@@ -24,7 +24,7 @@ void PumpEvents();
 class ScopedEventPump {
  public:
   explicit ScopedEventPump(EventPump pump,
-                           std::chrono::milliseconds interval = std::chrono::milliseconds(20));
+                           std::chrono::milliseconds interval = std::chrono::milliseconds(15));
   ~ScopedEventPump();
   ScopedEventPump(const ScopedEventPump&) = delete;
   ScopedEventPump& operator=(const ScopedEventPump&) = delete;

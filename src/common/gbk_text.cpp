@@ -106,22 +106,35 @@ std::string TextBetween(std::string_view text, std::string_view begin, std::stri
 std::string KeepCharsOfWidth(std::string_view text, int width) {
   std::string out;
   if (width != 1 && width != 2) return out;
-  out.reserve(text.size());
+  out.resize(text.size());
+  char* kept = out.data();
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
   const std::size_t n = text.size();
+  // A whole page's text may come as one value: events run now and then.
+  constexpr std::size_t kBetweenPumps = 256 * 1024;
+  std::size_t nextPump = kBetweenPumps;
   std::size_t i = 0;
   while (i < n) {
+    if (i >= nextPump) {
+      PumpEvents();
+      nextPump = i + kBetweenPumps;
+    }
     const unsigned char b = bytes[i];
     if (!IsLeadByte(b)) {
-      if (width == 1) out.push_back(static_cast<char>(b));
+      if (width == 1) *kept++ = static_cast<char>(b);
       ++i;
     } else if (i + 1 < n && IsTrailByte(bytes[i + 1])) {
-      if (width == 2) out.append(text.substr(i, 2));
+      if (width == 2) {
+        kept[0] = static_cast<char>(b);
+        kept[1] = static_cast<char>(bytes[i + 1]);
+        kept += 2;
+      }
       i += 2;
     } else {
       ++i;  // half a character: the next byte stands on its own
     }
   }
+  out.resize(static_cast<std::size_t>(kept - out.data()));
   PumpEvents();
   return out;
 }

@@ -35,6 +35,8 @@ std::string TextBetween(std::string_view text, std::string_view begin, std::stri
 // is one double-byte character; every other byte is a single-byte character,
 // except a lead byte without its trail byte (cut off by a window, or followed by a
 // byte that cannot be a trail), which is half a character and kept by neither width.
+// Events run now and then within a long text (a whole page's), which must stay
+// as it is meanwhile.
 std::string KeepCharsOfWidth(std::string_view text, int width);
 
 // The pieces of text between occurrences of marker: a leading marker gives an empty

@@ -22,6 +22,7 @@ class PageFiles {
   std::filesystem::path NextName();
 
   // Writes `text` followed by CR LF to `path`, replacing any file of that name.
+  // Events run between megabytes; the text must stay as it is meanwhile.
   static FileResult Write(const std::filesystem::path& path, std::string_view text);
 
  private:

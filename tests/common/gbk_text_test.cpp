@@ -80,6 +80,18 @@ TEST(KeepCharsOfWidth, SplitsDoubleAndSingleByteCharacters) {
   EXPECT_EQ(KeepCharsOfWidth(text, 0), "");
 }
 
+// A whole page's text is one value: the window keeps running while it is split.
+TEST(KeepCharsOfWidth, EventsRunWithinAPagesText) {
+  std::string page;
+  while (page.size() < (3u << 20)) page += Gbk("公司 ABC：");
+  int pumps = 0;
+  const ScopedEventPump pump([&] { ++pumps; }, std::chrono::milliseconds(0));
+  const std::string wide = KeepCharsOfWidth(page, 2);
+  EXPECT_GT(pumps, 4);
+  EXPECT_EQ(wide.size(), page.size() / 10 * 6);
+  EXPECT_EQ(wide.substr(0, 6), Gbk("公司："));
+}
+
 TEST(KeepCharsOfWidth, HalfCharactersBelongToNeitherWidth) {
   // A window that ends after a lead byte, a lead byte before a line break, a lead
   // byte before 0x7F and 0xFF (no trail bytes).

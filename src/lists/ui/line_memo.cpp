@@ -22,8 +22,8 @@ constexpr qsizetype kDisplayLine = 8192;
 // memo is redrawn once per round, not once per piece). Laying out a round's
 // text at its end costs about as long again, so rounds are kept short enough
 // that the window never waits much beyond the harvest's own pauses.
-constexpr qsizetype kPiece = 16 * 1024;
-constexpr qint64 kRoundMs = 12;
+constexpr qsizetype kPiece = 4 * 1024;
+constexpr qint64 kRoundMs = 6;
 // Marks, in pending text, where a long line goes on in a new block. Text made
 // from GBK never holds this non-character.
 constexpr char16_t kContinues = u'\uFFFF';
