@@ -19,9 +19,9 @@ namespace {
 // long lines are shown in blocks of at most this many characters.
 constexpr qsizetype kDisplayLine = 8192;
 // Inserted at a time; pieces go in for this long before events run again (the
-// memo is redrawn once per round, not once per piece). Laying out a round's
-// text at its end costs about as long again, so rounds are kept short enough
-// that the window never waits much beyond the harvest's own pauses.
+// memo is redrawn once per round, not once per piece). A round runs on top of
+// the harvest's own stretch between pumps, so rounds are kept short enough that
+// the two together never hold the window long.
 constexpr qsizetype kPiece = 4 * 1024;
 constexpr qint64 kRoundMs = 6;
 // Marks, in pending text, where a long line goes on in a new block. Text made
