@@ -4,18 +4,16 @@
 // cost a handful of allocations. Small arenas get small blocks; blocks double up
 // to 16 MiB. (Blocks of one fixed large size would each be mapped afresh by the
 // C library, page faults and all, every time an arena is filled again.) Blocks
-// of 2 MiB and more ask the kernel for huge pages, so that filling hundreds of
-// megabytes costs hundreds of page faults rather than tens of thousands.
+// of 2 MiB and more lie in huge pages (huge_pages.h).
 // Everything is freed at once.
-
-#include <sys/mman.h>
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdlib>
 #include <memory>
-#include <new>
 #include <vector>
+
+#include "common/huge_pages.h"
 
 namespace sarvex {
 
@@ -41,7 +39,6 @@ class ByteArena {
  private:
   static constexpr std::size_t kFirstBlock = 4096;
   static constexpr std::size_t kLargestBlock = 16 << 20;
-  static constexpr std::size_t kHugePage = 2 << 20;
 
   struct Free {
     void operator()(char* block) const { std::free(block); }
@@ -50,17 +47,9 @@ class ByteArena {
 
   // A block of at least `size` bytes; blockSize_ becomes its size.
   Block NewBlock(std::size_t size) {
-    char* block;
-    if (size < kHugePage) {
-      block = static_cast<char*>(std::malloc(size));
-    } else {
-      size = (size + kHugePage - 1) / kHugePage * kHugePage;
-      block = static_cast<char*>(std::aligned_alloc(kHugePage, size));
-      if (block) ::madvise(block, size, MADV_HUGEPAGE);
-    }
-    if (!block) throw std::bad_alloc();
+    Block block(AllocateHugePageBlock(size));
     blockSize_ = size;
-    return Block(block);
+    return block;
   }
 
   std::vector<Block> blocks_;

@@ -334,48 +334,32 @@ std::size_t ContactList::RemoveRepeatedKeys(KeyOf keyOf) {
   for (Id id = 0; id < numbers; ++id) {
     if (!store_.Released(id)) hashes[id] = std::hash<std::string_view>{}(keyOf(id, a));
   }
-  const HashedRowGroups groups(hashes, place, [this](std::size_t id) {
-    return store_.Released(static_cast<Id>(id));
-  });
-  hashes = {};
   // Rows whose hashes agree are first taken for rows with equal keys, which
   // they nearly always are, and the pairs are checked afterwards all together,
-  // in the order the rows sit in memory, each pair's rows asked of the memory
-  // well before they are compared. Should a pair differ, the decisions are
-  // made again, comparing keys as they go.
-  const auto decide = [&](auto sameKey, std::vector<Id>* matchedWith) {
+  // each pair's rows asked of the memory well before they are compared. Should
+  // a pair differ, the decisions are made again, comparing keys as they go.
+  const auto decide = [&](auto sameKey, std::vector<RowPair>* matched) {
+    RowKeySet firsts(rows_.size());
     std::vector<std::uint8_t> drop(numbers, 0);
-    RowKeySet firsts;
-    for (std::size_t g = 0; g < groups.Count(); ++g) {
-      const std::span<const HashedRow> group = groups.Group(g);
-      firsts.Reset(group.size());
-      const auto sameRowKey = [&](std::uint32_t x, std::uint32_t y) {
-        return sameKey(group[x].row, group[y].row);
-      };
-      for (std::uint32_t k = 0; k < group.size(); ++k) {
-        std::uint32_t* first = firsts.Insert(group[k].hash, k, sameRowKey);
-        if (!first) continue;
-        const HashedRow& row = group[k];
-        const HashedRow& kept = group[*first];
-        if (matchedWith) (*matchedWith)[row.row] = kept.row;
+    constexpr Id kAhead = 16;
+    for (Id id = 0; id < numbers; ++id) {
+      if (id + kAhead < numbers) firsts.Prefetch(hashes[id + kAhead]);
+      if (store_.Released(id)) continue;
+      if (std::uint32_t* first = firsts.Insert(hashes[id], id, sameKey)) {
+        if (matched) matched->push_back({*first, id});
         // The row higher in the list stays.
-        if (row.place < kept.place) {
-          drop[kept.row] = 1;
-          *first = k;
+        if (place[id] < place[*first]) {
+          drop[*first] = 1;
+          *first = id;
         } else {
-          drop[row.row] = 1;
+          drop[id] = 1;
         }
       }
     }
     return drop;
   };
-  std::vector<Id> matchedWith(numbers, ContactRowStore::kGone);
-  std::vector<std::uint8_t> drop = decide([](Id, Id) { return true; }, &matchedWith);
   std::vector<RowPair> matched;
-  for (Id id = 0; id < numbers; ++id) {
-    if (matchedWith[id] != ContactRowStore::kGone) matched.push_back({matchedWith[id], id});
-  }
-  matchedWith = {};
+  std::vector<std::uint8_t> drop = decide([](Id, Id) { return true; }, &matched);
   if (!AllKeysEqual(matched, keyOf)) {
     drop = decide([&](Id x, Id y) { return keyOf(x, a) == keyOf(y, b); }, nullptr);
   }

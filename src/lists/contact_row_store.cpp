@@ -50,7 +50,7 @@ void ContactRowStore::Release(Id id) {
 
 std::vector<ContactRowStore::Id> ContactRowStore::Compact() {
   ByteArena oldBytes = std::move(bytes_);
-  const std::vector<const char*> oldRows = std::move(rows_);
+  const HugePageVector<const char*> oldRows = std::move(rows_);
   const std::vector<bool> oldReleased = std::move(released_);
   Clear();
   std::vector<Id> newIdOf(oldRows.size(), kGone);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "common/byte_arena.h"
+#include "common/huge_pages.h"
 #include "contacts/contact_record.h"
 
 namespace sarvex {
@@ -67,7 +68,7 @@ class ContactRowStore {
   static constexpr std::size_t kPrefetchedBytes = 192;
 
   ByteArena bytes_;
-  std::vector<const char*> rows_;  // per number: the row's field ends, then its bytes
+  HugePageVector<const char*> rows_;  // per number: the row's field ends, then its bytes
   std::vector<bool> released_;
   std::size_t heldBytes_ = 0;
   std::size_t wastedBytes_ = 0;
