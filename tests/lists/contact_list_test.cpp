@@ -220,8 +220,8 @@ TEST(ContactList, DuplicateRemovalMatchesThePairwiseLoop) {
   }
 }
 
-// Big lists are searched in parts by hash; every part must find its rows'
-// duplicates and keep the one highest in the list.
+// A big list with duplicates all over it: of each key, the row highest in the
+// list stays.
 TEST(ContactList, DuplicateRemovalInABigListKeepsEachKeysFirstRow) {
   std::mt19937 rng(11);
   ContactList list;
