@@ -2,8 +2,8 @@
 """Pages per second of sarvex-harvest's crawl on the fixture server's shop site.
 
 The site (tests/support/fixture_server.py, "/shop/<n>") is served from the
-loopback hosts 127.0.0.2 to 127.0.0.9, each page answered after 100 ms as a
-distant server's would be. Four ways to crawl all of it, each timed as whole
+loopback hosts 127.0.0.2 to 127.0.0.9, each page answered after 100 ms (--delay)
+as a distant server's would be. Four ways to crawl all of it, each timed as whole
 processes (start-up included), in turn, round after round:
 
   p1   one worker, --parallel 1, frontier in memory
@@ -15,7 +15,8 @@ Every crawl uses --host-delay 0 (politeness would cap what is measured) and
 --mail --contacts. Prints min and median pages per second of each, the goals'
 ratios (p4/p1 and s4x4/s1, each at least 3) by median, and the load.
 
-    bench/harvest/crawl_workers.py [--tool PATH] [--pages N] [--rounds N] [--ways p1,p4,...]
+    bench/harvest/crawl_workers.py [--tool PATH] [--pages N] [--rounds N] [--delay MS]
+                                   [--ways p1,p4,...]
 """
 
 import argparse
@@ -32,8 +33,8 @@ SERVER = TOP / "tests" / "support" / "fixture_server.py"
 HOSTS = ["127.0.0.%d" % host for host in range(2, 10)]
 
 
-def start_server(pages):
-    args = [sys.executable, str(SERVER), "--delay", "100", "--site-pages", str(pages)]
+def start_server(pages, delay):
+    args = [sys.executable, str(SERVER), "--delay", str(delay), "--site-pages", str(pages)]
     for host in HOSTS:
         args += ["--listen", host]
     server = subprocess.Popen(args, stdout=subprocess.PIPE, text=True)
@@ -69,6 +70,7 @@ def main():
     parser.add_argument("--tool", default=str(TOP / "build" / "release" / "bin" / "sarvex-harvest"))
     parser.add_argument("--pages", type=int, default=120)
     parser.add_argument("--rounds", type=int, default=3)
+    parser.add_argument("--delay", type=int, default=100, help="milliseconds before each answer")
     parser.add_argument("--ways", default="p1,p4,s1,s4x4")
     args = parser.parse_args()
 
@@ -80,7 +82,7 @@ def main():
     }
     ways = {name: ways[name] for name in args.ways.split(",")}
     rates = {name: [] for name in ways}
-    server, port = start_server(args.pages)
+    server, port = start_server(args.pages, args.delay)
     start = "http://%s:%d/shop/0" % (HOSTS[0], port)
     try:
         with tempfile.TemporaryDirectory(prefix="crawl-bench-") as workdir:
@@ -96,7 +98,7 @@ def main():
         server.terminate()
         server.wait()
     print("load after: %s" % os.getloadavg()[0])
-    print("%d pages, 100 ms a page, %d rounds" % (args.pages, args.rounds))
+    print("%d pages, %d ms a page, %d rounds" % (args.pages, args.delay, args.rounds))
     for name, values in rates.items():
         print("%-5s min %6.2f  median %6.2f pages/s" %
               (name, min(values), statistics.median(values)))
