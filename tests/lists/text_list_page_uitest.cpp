@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -134,10 +135,14 @@ TEST_F(TextListPageTest, TheScrollBarSpansEveryAppendedLine) {
   EXPECT_EQ(lines[0], "x");
   EXPECT_EQ(lines[1], "y");
   EXPECT_EQ(lines[2], "line 0");
-  // A copy holds plain line breaks.
-  memo->selectAll();
-  EXPECT_EQ(memo->document()->toPlainText().count('\n'), 1003);
+  // The memo's text and a copy of it hold plain line breaks.
+  EXPECT_EQ(memo->toPlainText().count('\n'), 1003);
   EXPECT_FALSE(memo->toPlainText().contains(QChar(QChar::LineSeparator)));
+  memo->selectAll();
+  memo->copy();
+  const QString copied = QApplication::clipboard()->text();
+  EXPECT_EQ(copied.count('\n'), 1003);
+  EXPECT_TRUE(copied.startsWith("x\ny\nline 0\nline 1\n")) << copied.left(40).toStdString();
 }
 
 // Lines sharing a block are still selected one at a time by a third click.
