@@ -1,10 +1,14 @@
 #!/usr/bin/env python3
-"""Pages per second of sarvex-harvest's crawl on the fixture server's shop site.
+"""Pages per second of sarvex-harvest's crawl on a local site.
 
-The site (tests/support/fixture_server.py, "/shop/<n>") is served from the
-loopback hosts 127.0.0.2 to 127.0.0.9, each page answered after 100 ms (--delay)
-as a distant server's would be. Four ways to crawl all of it, each timed as whole
-processes (start-up included), in turn, round after round:
+--site shop (the default): the fixture server's shop site
+(tests/support/fixture_server.py, "/shop/<n>"), served from the loopback hosts
+127.0.0.2 to 127.0.0.9, each page answered after 100 ms (--delay) as a distant
+server's would be. --site local: the window benchmark's site (harvest_window_bench,
+BM_CrawlLocalSite), GBK pages each with a company line and links to three others
+and one off the site, served by Python's http.server on 127.0.0.1 at once.
+Four ways to crawl all of it, each timed as whole processes (start-up included),
+in turn, round after round:
 
   p1   one worker, --parallel 1, frontier in memory
   p4   one worker, --parallel 4, frontier in memory
@@ -12,11 +16,12 @@ processes (start-up included), in turn, round after round:
   s4x4 four workers (four processes) on one SQLite frontier file, --parallel 1 each
 
 Every crawl uses --host-delay 0 (politeness would cap what is measured) and
---mail --contacts. Prints min and median pages per second of each, the goals'
-ratios (p4/p1 and s4x4/s1, each at least 3) by median, and the load.
+--mail --contacts. Prints min and median pages per second of each, the goals by
+median (shop: p4/p1 and s4x4/s1 each at least 3; local: p1 at least 40 and p4 at
+least 60 pages a second), and the load.
 
-    bench/harvest/crawl_workers.py [--tool PATH] [--pages N] [--rounds N] [--delay MS]
-                                   [--ways p1,p4,...]
+    bench/harvest/crawl_workers.py [--tool PATH] [--site shop|local] [--pages N]
+                                   [--rounds N] [--delay MS] [--ways p1,p4,...]
 """
 
 import argparse
@@ -33,18 +38,35 @@ SERVER = TOP / "tests" / "support" / "fixture_server.py"
 HOSTS = ["127.0.0.%d" % host for host in range(2, 10)]
 
 
-def start_server(pages, delay):
+def start_shop_server(pages, delay):
+    """The server and the crawl's start address."""
     args = [sys.executable, str(SERVER), "--delay", str(delay), "--site-pages", str(pages)]
     for host in HOSTS:
         args += ["--listen", host]
     server = subprocess.Popen(args, stdout=subprocess.PIPE, text=True)
     port = int(server.stdout.readline())
-    return server, port
+    return server, "http://%s:%d/shop/0" % (HOSTS[0], port)
 
 
-def crawl(tool, start, pages, workdir, frontier, workers, parallel):
+def start_local_server(pages, folder):
+    """The server and the crawl's start address."""
+    for i in range(pages):
+        body = ('<!DOCTYPE html><html><head><meta charset="gbk"><title>p%d</title></head>'
+                "<body><h1>页面%d</h1><p>某某公司 电话：0571-%d</p>" % (i, i, 20000000 + i))
+        for to in ((i + 1) % pages, (i * 7 + 3) % pages, (i * 13 + 5) % pages):
+            body += '<a href="/p%d.html">下一页%d</a> ' % (to, to)
+        body += '<a href="http://elsewhere.invalid/">x</a></body></html>\n'
+        (Path(folder) / ("p%d.html" % i)).write_bytes(body.encode("gbk"))
+    server = subprocess.Popen([sys.executable, "-u", "-m", "http.server", "0", "--bind",
+                               "127.0.0.1", "--directory", str(folder)],
+                              stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    banner = server.stdout.readline()  # "Serving HTTP on 127.0.0.1 port N ..."
+    return server, "http://127.0.0.1:%d/p0.html" % int(banner.split(" port ")[1].split()[0])
+
+
+def crawl(tool, start, link_word, pages, workdir, frontier, workers, parallel):
     """Runs the crawl; its wall seconds."""
-    args = [tool, "--crawl", "--max-pages", str(pages * 2), "--k1", "/shop/", "--mail",
+    args = [tool, "--crawl", "--max-pages", str(pages * 2), "--k1", link_word, "--mail",
             "--contacts", "--host-delay", "0", "--parallel", str(parallel),
             "--csv", os.devnull]
     if frontier:
@@ -68,6 +90,7 @@ def crawl(tool, start, pages, workdir, frontier, workers, parallel):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--tool", default=str(TOP / "build" / "release" / "bin" / "sarvex-harvest"))
+    parser.add_argument("--site", choices=("shop", "local"), default="shop")
     parser.add_argument("--pages", type=int, default=120)
     parser.add_argument("--rounds", type=int, default=3)
     parser.add_argument("--delay", type=int, default=100, help="milliseconds before each answer")
@@ -82,26 +105,40 @@ def main():
     }
     ways = {name: ways[name] for name in args.ways.split(",")}
     rates = {name: [] for name in ways}
-    server, port = start_server(args.pages, args.delay)
-    start = "http://%s:%d/shop/0" % (HOSTS[0], port)
-    try:
-        with tempfile.TemporaryDirectory(prefix="crawl-bench-") as workdir:
+    with tempfile.TemporaryDirectory(prefix="crawl-bench-") as workdir:
+        if args.site == "shop":
+            server, start = start_shop_server(args.pages, args.delay)
+            link_word = "/shop/"
+        else:
+            site = Path(workdir) / "site"
+            site.mkdir()
+            server, start = start_local_server(args.pages, site)
+            link_word = "127.0.0.1"
+        try:
             print("load before: %s" % os.getloadavg()[0])
             for round_number in range(args.rounds):
                 for name, (stored, workers, parallel) in ways.items():
-                    seconds = crawl(args.tool, start, args.pages, workdir, stored, workers,
-                                    parallel)
+                    seconds = crawl(args.tool, start, link_word, args.pages, workdir, stored,
+                                    workers, parallel)
                     rates[name].append(args.pages / seconds)
                     print("round %d %-5s %6.2f s  %6.2f pages/s" %
                           (round_number + 1, name, seconds, args.pages / seconds), flush=True)
-    finally:
-        server.terminate()
-        server.wait()
+        finally:
+            server.terminate()
+            server.wait()
     print("load after: %s" % os.getloadavg()[0])
-    print("%d pages, %d ms a page, %d rounds" % (args.pages, args.delay, args.rounds))
+    delay = args.delay if args.site == "shop" else 0
+    print("%s site, %d pages, %d ms a page, %d rounds" % (args.site, args.pages, delay, args.rounds))
     for name, values in rates.items():
         print("%-5s min %6.2f  median %6.2f pages/s" %
               (name, min(values), statistics.median(values)))
+    if args.site == "local":
+        for name, goal in (("p1", 40), ("p4", 60)):
+            if name in rates:
+                median = statistics.median(rates[name])
+                print("%s median %.2f pages/s (goal %d: %s)" %
+                      (name, median, goal, "met" if median >= goal else "missed"))
+        return
     for fast, slow in (("p4", "p1"), ("s4x4", "s1")):
         if fast not in rates or slow not in rates:
             continue
