@@ -18,7 +18,6 @@
 #include <string>
 #include <vector>
 
-class QTextBlock;
 class QTextCursor;
 class QTimer;
 
