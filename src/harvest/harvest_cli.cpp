@@ -21,6 +21,33 @@ bool ParseInt(const std::string& text, int low, int high, int& value) {
   return true;
 }
 
+// A flag's value: it returns an error text, empty when the value is good.
+using Valued = std::function<std::string(const std::string&)>;
+
+// A whole number from low to high into `field`.
+Valued NumberInto(int& field, int low, int high, std::string error) {
+  return [&field, low, high, error](const std::string& v) {
+    return ParseInt(v, low, high, field) ? std::string() : error;
+  };
+}
+
+// A name (a file, a crawl) as given, which may not be empty.
+Valued NameInto(std::string& field, std::string error) {
+  return [&field, error](const std::string& v) {
+    if (v.empty()) return error;
+    field = v;
+    return std::string();
+  };
+}
+
+// Text to search for, in GBK as the pages are.
+Valued GbkInto(std::string& field) {
+  return [&field](const std::string& v) {
+    field = Utf8ToGbk(v);
+    return std::string();
+  };
+}
+
 // The most pages one worker loads at once: each is a browser page of its own.
 constexpr int kMostParallelPages = 32;
 
@@ -31,7 +58,8 @@ std::string StoredCrawlProblem(const HarvestCommand& c, const std::set<std::stri
   if (c.status && !c.exportFile.empty()) return "--status and --export go one at a time";
   if (report) {
     const std::string flag = c.status ? "--status" : "--export";
-    if (c.frontier.empty()) return flag + " needs --frontier FILE.db or --frontier postgresql://...";
+    if (c.frontier.empty())
+      return flag + " needs --frontier FILE.db or --frontier postgresql://...";
     if (c.crawl) return flag + " runs no crawl: leave out --crawl";
     if (!c.inputs.empty()) return flag + " runs no crawl: give no address";
   }
@@ -89,8 +117,7 @@ HarvestCommandResult ParseHarvestCommand(const std::vector<std::string>& args) {
       {"--version", [&] { c.version = true; }},
   };
 
-  // Flags with a value; each returns an error text, empty when the value is good.
-  using Valued = std::function<std::string(const std::string&)>;
+  // Flags with a value.
   const std::map<std::string, Valued> valued = {
       {"--include",
        [&](const std::string& v) -> std::string {
@@ -114,16 +141,8 @@ HarvestCommandResult ParseHarvestCommand(const std::vector<std::string>& args) {
          o.linkText = c.filters.linkText = Utf8ToGbk(v);
          return {};
        }},
-      {"--begin",
-       [&](const std::string& v) -> std::string {
-         o.begin = Utf8ToGbk(v);
-         return {};
-       }},
-      {"--end",
-       [&](const std::string& v) -> std::string {
-         o.end = Utf8ToGbk(v);
-         return {};
-       }},
+      {"--begin", GbkInto(o.begin)},
+      {"--end", GbkInto(o.end)},
       {"--separator",
        [&](const std::string& v) -> std::string {
          const std::string gbk = Utf8ToGbk(v);
@@ -131,14 +150,9 @@ HarvestCommandResult ParseHarvestCommand(const std::vector<std::string>& args) {
          o.separator = gbk[0];
          return {};
        }},
-      {"--min-digits",
-       [&](const std::string& v) -> std::string {
-         return ParseInt(v, 0, 20, o.minDigits) ? "" : "--min-digits takes a number from 0 to 20";
-       }},
+      {"--min-digits", NumberInto(o.minDigits, 0, 20, "--min-digits takes a number from 0 to 20")},
       {"--max-digits",
-       [&](const std::string& v) -> std::string {
-         return ParseInt(v, 0, 100, o.maxDigits) ? "" : "--max-digits takes a number from 0 to 100";
-       }},
+       NumberInto(o.maxDigits, 0, 100, "--max-digits takes a number from 0 to 100")},
       {"--contact-rules",
        [&](const std::string& v) -> std::string {
          const std::optional<ContactRules> rules = ContactRulesNamed(v);
@@ -164,44 +178,19 @@ HarvestCommandResult ParseHarvestCommand(const std::vector<std::string>& args) {
          return {};
        }},
       {"--max-pages",
-       [&](const std::string& v) -> std::string {
-         return ParseInt(v, 1, 1000000, c.maxPages) ? ""
-                                                    : "--max-pages takes a number of at least 1";
-       }},
+       NumberInto(c.maxPages, 1, 1000000, "--max-pages takes a number of at least 1")},
       {"--max-time",
-       [&](const std::string& v) -> std::string {
-         return ParseInt(v, 1, 31 * 24 * 3600, c.maxSeconds)
-                    ? ""
-                    : "--max-time takes seconds, at least 1";
-       }},
+       NumberInto(c.maxSeconds, 1, 31 * 24 * 3600, "--max-time takes seconds, at least 1")},
       {"--frontier",
-       [&](const std::string& v) -> std::string {
-         if (v.empty()) return "--frontier needs a file name or a postgresql:// address";
-         c.frontier = v;
-         return {};
-       }},
-      {"--crawl-name",
-       [&](const std::string& v) -> std::string {
-         if (v.empty()) return "--crawl-name needs a name";
-         c.crawlName = v;
-         return {};
-       }},
+       NameInto(c.frontier, "--frontier needs a file name or a postgresql:// address")},
+      {"--crawl-name", NameInto(c.crawlName, "--crawl-name needs a name")},
       {"--parallel",
-       [&](const std::string& v) -> std::string {
-         return ParseInt(v, 1, kMostParallelPages, c.parallel)
-                    ? ""
-                    : "--parallel takes a number from 1 to " + std::to_string(kMostParallelPages);
-       }},
+       NumberInto(c.parallel, 1, kMostParallelPages,
+                  "--parallel takes a number from 1 to " + std::to_string(kMostParallelPages))},
       {"--lease",
-       [&](const std::string& v) -> std::string {
-         return ParseInt(v, 1, 24 * 3600, c.leaseSeconds) ? ""
-                                                          : "--lease takes seconds from 1 to 86400";
-       }},
+       NumberInto(c.leaseSeconds, 1, 24 * 3600, "--lease takes seconds from 1 to 86400")},
       {"--max-attempts",
-       [&](const std::string& v) -> std::string {
-         return ParseInt(v, 1, 100, c.maxAttempts) ? ""
-                                                   : "--max-attempts takes a number from 1 to 100";
-       }},
+       NumberInto(c.maxAttempts, 1, 100, "--max-attempts takes a number from 1 to 100")},
       {"--host-delay",
        [&](const std::string& v) -> std::string {
          int ms = 0;
@@ -211,60 +200,21 @@ HarvestCommandResult ParseHarvestCommand(const std::vector<std::string>& args) {
          c.hostDelayMs = ms;
          return {};
        }},
-      {"--export",
-       [&](const std::string& v) -> std::string {
-         if (v.empty()) return "--export needs a file name, or - for standard output";
-         c.exportFile = v;
-         return {};
-       }},
+      {"--export", NameInto(c.exportFile, "--export needs a file name, or - for standard output")},
       {"--block-selector",
        [&](const std::string& v) -> std::string {
          c.blockSelectors = Utf8ToGbk(v);
          return {};
        }},
       {"--timeout",
-       [&](const std::string& v) -> std::string {
-         return ParseInt(v, 1, 3600, c.timeoutSeconds) ? ""
-                                                       : "--timeout takes seconds from 1 to 3600";
-       }},
-      {"--k1",
-       [&](const std::string& v) -> std::string {
-         c.filters.include1 = Utf8ToGbk(v);
-         return {};
-       }},
-      {"--k2",
-       [&](const std::string& v) -> std::string {
-         c.filters.include2 = Utf8ToGbk(v);
-         return {};
-       }},
-      {"--k3",
-       [&](const std::string& v) -> std::string {
-         c.filters.exclude1 = Utf8ToGbk(v);
-         return {};
-       }},
-      {"--k4",
-       [&](const std::string& v) -> std::string {
-         c.filters.exclude2 = Utf8ToGbk(v);
-         return {};
-       }},
-      {"--output",
-       [&](const std::string& v) -> std::string {
-         if (v.empty()) return "--output needs a file name";
-         c.outputFile = v;
-         return {};
-       }},
-      {"--csv",
-       [&](const std::string& v) -> std::string {
-         if (v.empty()) return "--csv needs a file name, or - for standard output";
-         c.csvFile = v;
-         return {};
-       }},
-      {"--jsonl",
-       [&](const std::string& v) -> std::string {
-         if (v.empty()) return "--jsonl needs a file name, or - for standard output";
-         c.jsonlFile = v;
-         return {};
-       }},
+       NumberInto(c.timeoutSeconds, 1, 3600, "--timeout takes seconds from 1 to 3600")},
+      {"--k1", GbkInto(c.filters.include1)},
+      {"--k2", GbkInto(c.filters.include2)},
+      {"--k3", GbkInto(c.filters.exclude1)},
+      {"--k4", GbkInto(c.filters.exclude2)},
+      {"--output", NameInto(c.outputFile, "--output needs a file name")},
+      {"--csv", NameInto(c.csvFile, "--csv needs a file name, or - for standard output")},
+      {"--jsonl", NameInto(c.jsonlFile, "--jsonl needs a file name, or - for standard output")},
   };
 
   bool flagsEnded = false;
@@ -339,8 +289,8 @@ int HostDelayOf(const HarvestCommand& command) {
 std::string HarvestCommandUsageProblem(const HarvestCommand& command) {
   const HarvestOptions& o = command.options;
   if (command.help || command.listEngines || command.version || command.status ||
-      !command.exportFile.empty() || o.links || o.delimited ||
-      o.doubleByte || o.singleByte || o.mail || o.digits || o.contacts) {
+      !command.exportFile.empty() || o.links || o.delimited || o.doubleByte || o.singleByte ||
+      o.mail || o.digits || o.contacts) {
     return {};
   }
   return "nothing to harvest: give at least one of --links, --delimited, --double-byte, "
