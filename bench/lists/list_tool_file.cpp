@@ -5,6 +5,7 @@
 //   list_tool_file sort-unique|sort IN_FILE OUT_FILE
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -32,5 +33,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", written.error.c_str());
     return 1;
   }
-  return 0;
+  // The process ends here: the system takes the list's million strings back at
+  // once, as it does sort's buffers, instead of their being freed one by one.
+  std::fflush(stdout);
+  std::_Exit(0);
 }
