@@ -200,9 +200,12 @@ void ContactList::Clear() {
 // the walk starts again from the top and passes over the rows already visited.
 // The first walk, which visits every row and is usually the only one, keeps its
 // decisions in list order; they are put beside the rows (visits_, which lie in
-// the order the rows arrived) only when a second walk needs them.
+// the order the rows arrived) only when a second walk needs them. Decisions made
+// beforehand in list order (decidedInListOrder) are read there in order rather
+// than asked of drop row by row.
 template <class Decide>
-std::size_t ContactList::RemoveRowsWhere(Decide drop) {
+std::size_t ContactList::RemoveRowsWhere(Decide drop,
+                                         const std::vector<std::uint8_t>* decidedInListOrder) {
   if (commandRunning_) return 0;
   commandRunning_ = true;
   struct Finish {
@@ -224,6 +227,7 @@ std::size_t ContactList::RemoveRowsWhere(Decide drop) {
       }
       seenVersion = version_;
       walk.clear();
+      walk.reserve(rows_.size());
       rows_.ForEach([&walk](const Slot& slot) { walk.push_back(slot.id); });
       drops.assign(walk.size(), 0);
       ++walks;
@@ -232,7 +236,7 @@ std::size_t ContactList::RemoveRowsWhere(Decide drop) {
     if (walks == 1) {
       // Every row of the first walk was there at the start, none visited yet.
       if (i == walk.size()) break;
-      drops[i] = drop(walk[i]);
+      drops[i] = decidedInListOrder ? (*decidedInListOrder)[i] : drop(walk[i]);
       ++i;
       PumpEvents();
       continue;
@@ -319,9 +323,9 @@ std::size_t ContactList::RemoveEmptyPhones() {
 // Decides first, in the order the rows sit in memory, which rows go: of the
 // rows with one key, all but the one highest in the list. Rows are then read
 // in order, and a row's key is read out of order only when two hashes agree.
-// The decisions take no events: they are made on the list as it is. The walk in
-// list order then deletes what was decided, pumping events as the other
-// commands do.
+// The decisions take no events: they are made on the list as it is, and kept by
+// the rows' places in it. The walk in list order then deletes what was decided,
+// pumping events as the other commands do.
 template <class KeyOf>
 std::size_t ContactList::RemoveRepeatedKeys(KeyOf keyOf) {
   if (commandRunning_) return 0;  // as RemoveRowsWhere would, before the work
@@ -340,7 +344,7 @@ std::size_t ContactList::RemoveRepeatedKeys(KeyOf keyOf) {
   // a pair differ, the decisions are made again, comparing keys as they go.
   const auto decide = [&](auto sameKey, std::vector<RowPair>* matched) {
     RowKeySet firsts(rows_.size());
-    std::vector<std::uint8_t> drop(numbers, 0);
+    std::vector<std::uint8_t> dropAt(rows_.size(), 0);
     constexpr Id kAhead = 16;
     for (Id id = 0; id < numbers; ++id) {
       if (id + kAhead < numbers) firsts.Prefetch(hashes[id + kAhead]);
@@ -348,22 +352,23 @@ std::size_t ContactList::RemoveRepeatedKeys(KeyOf keyOf) {
       if (std::uint32_t* first = firsts.Insert(hashes[id], id, sameKey)) {
         if (matched) matched->push_back({*first, id});
         // The row higher in the list stays.
-        if (place[id] < place[*first]) {
-          drop[*first] = 1;
+        const std::uint32_t here = place[id], there = place[*first];
+        if (here < there) {
+          dropAt[there] = 1;
           *first = id;
         } else {
-          drop[id] = 1;
+          dropAt[here] = 1;
         }
       }
     }
-    return drop;
+    return dropAt;
   };
   std::vector<RowPair> matched;
-  std::vector<std::uint8_t> drop = decide([](Id, Id) { return true; }, &matched);
+  std::vector<std::uint8_t> dropAt = decide([](Id, Id) { return true; }, &matched);
   if (!AllKeysEqual(matched, keyOf)) {
-    drop = decide([&](Id x, Id y) { return keyOf(x, a) == keyOf(y, b); }, nullptr);
+    dropAt = decide([&](Id x, Id y) { return keyOf(x, a) == keyOf(y, b); }, nullptr);
   }
-  return RemoveRowsWhere([&](Id id) { return drop[id] != 0; });
+  return RemoveRowsWhere([&](Id id) { return dropAt[place[id]] != 0; }, &dropAt);
 }
 
 template <class KeyOf>

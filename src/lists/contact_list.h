@@ -162,9 +162,11 @@ class ContactList {
   std::string_view KeyInto(Id id, std::string& key) const;
 
   // Deletes the rows drop(row number) picks, visiting each row there at the
-  // start once.
+  // start once; decidedInListOrder, if given, holds drop's answers for the rows
+  // in list order as the list is now.
   template <class Decide>
-  std::size_t RemoveRowsWhere(Decide drop);
+  std::size_t RemoveRowsWhere(Decide drop,
+                              const std::vector<std::uint8_t>* decidedInListOrder = nullptr);
   // Deletes each row whose key (keyOf(id, buffer)) a row higher in the list has.
   template <class KeyOf>
   std::size_t RemoveRepeatedKeys(KeyOf keyOf);
