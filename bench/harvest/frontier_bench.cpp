@@ -6,14 +6,15 @@
 //   harvest_frontier_bench     pages per second (items_per_second)
 
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
-#include <filesystem>
+#include <chrono>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "harvest/frontier/memory_crawl_frontier.h"
 #include "harvest/frontier/sqlite_crawl_frontier.h"
+#include "tests/support/fixtures.h"
 
 namespace {
 
@@ -26,24 +27,14 @@ std::string Address(int n) {
   return "http://host" + std::to_string(n % kHosts) + ".test/page/" + std::to_string(n);
 }
 
-// A folder removed with the object.
-struct TempFolder {
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "frontier-bench-XXXXXX");
-    path = mkdtemp(pattern.data());
-  }
-  ~TempFolder() { std::filesystem::remove_all(path); }
-  std::filesystem::path path;
-};
-
 void LeaseAndComplete(benchmark::State& state, bool inFile) {
-  TempFolder folder;
+  const test::ScratchDir folder;
   CrawlFrontierOptions options;
   options.worker = "bench:1";
   options.hostDelay = std::chrono::milliseconds(state.range(0));
   std::unique_ptr<CrawlFrontier> frontier;
   if (inFile) {
-    frontier = std::make_unique<SqliteCrawlFrontier>(folder.path / "crawl.db", options);
+    frontier = std::make_unique<SqliteCrawlFrontier>(folder / "crawl.db", options);
   } else {
     frontier = std::make_unique<MemoryCrawlFrontier>(options);
   }
