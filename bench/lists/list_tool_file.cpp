@@ -35,6 +35,6 @@ int main(int argc, char** argv) {
   }
   // The process ends here: the system takes the list's million strings back at
   // once, as it does sort's buffers, instead of their being freed one by one.
-  std::fflush(stdout);
+  // (Nothing is written to standard output that _Exit would leave unflushed.)
   std::_Exit(0);
 }
