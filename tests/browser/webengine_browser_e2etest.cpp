@@ -70,12 +70,25 @@ class WebEngineBrowserTest : public ::testing::Test {
     pages_.back()->show();
   }
 
-  // A click of the user's at the top left of the browser's page.
-  static void UserClick(WebEngineBrowser* browser) {
+  // The widget of the browser's page that takes the user's mouse.
+  static QWidget* MouseTarget(WebEngineBrowser* browser) {
     QWidget* view = browser->findChild<QWidget*>();
-    ASSERT_NE(view, nullptr);
-    QWidget* target = view->focusProxy() ? view->focusProxy() : view;
-    QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(100, 100));
+    if (!view) return nullptr;
+    return view->focusProxy() ? view->focusProxy() : view;
+  }
+
+  // The user clicks at the top left of the browser's page, and again as a
+  // user would while nothing comes of it: the engine drops input that reaches
+  // a page before its first frame, which a busy machine paints well after the
+  // document was read.
+  static bool UserClickUntil(WebEngineBrowser* browser, const std::function<bool()>& effect) {
+    for (int attempt = 0; attempt < 5; ++attempt) {
+      QWidget* target = MouseTarget(browser);
+      if (!target) return false;
+      QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(100, 100));
+      if (WaitUntil(effect, 4000)) return true;
+    }
+    return false;
   }
 
   static bool Requested(const QByteArray& target) {
@@ -326,9 +339,31 @@ TEST_F(WebEngineBrowserTest, ALinkTheUserOpensInANewWindowOpensInThisBrowser) {
   ShowPage();
   browser->Navigate(server_->Address("/?fixture=browser_new_window"));
   ASSERT_TRUE(WaitUntil([&] { return !reports.documents.empty(); }));
-  UserClick(browser);
+  ASSERT_TRUE(UserClickUntil(browser, [&] { return Requested("/opened?fixture=browser_links"); }));
   ASSERT_TRUE(WaitUntil([&] { return reports.documents.size() == 2; }));
   EXPECT_EQ(reports.documents[1].address, server_->Address("/opened?fixture=browser_links"));
+}
+
+TEST_F(WebEngineBrowserTest, TheStatusShowsTheLinkUnderTheMouse) {
+  Reports reports;
+  WebEngineBrowser* browser = MakeBrowser(reports);
+  ShowPage();
+  browser->Navigate(server_->Address("/?fixture=browser_new_window"));
+  ASSERT_TRUE(WaitUntil([&] { return !reports.documents.empty(); }));
+  const std::string link = server_->Address("/opened?fixture=browser_links");
+  const auto shown = [&](const std::string& text) {
+    return !reports.statusTexts.empty() && reports.statusTexts.back() == text;
+  };
+  // Moved about on the link until the engine, done with its first frame, hears it.
+  bool over = false;
+  for (int attempt = 0; attempt < 10 && !over; ++attempt) {
+    QTest::mouseMove(MouseTarget(browser), QPoint(100 + attempt % 2 * 10, 100));
+    over = WaitUntil([&] { return shown(link); }, 2000);
+  }
+  ASSERT_TRUE(over);
+  // Off the link the status is empty again, as it is once the mouse leaves a link.
+  QTest::mouseMove(MouseTarget(browser), QPoint(100, 450));
+  EXPECT_TRUE(WaitUntil([&] { return shown(""); }));
 }
 
 TEST_F(WebEngineBrowserTest, ASilentPageCannotKeepTheBrowserFromLeavingIt) {
@@ -338,8 +373,8 @@ TEST_F(WebEngineBrowserTest, ASilentPageCannotKeepTheBrowserFromLeavingIt) {
   ShowPage();
   browser->Navigate(server_->Address("/?fixture=browser_leave"));
   ASSERT_TRUE(WaitUntil([&] { return !reports.documents.empty(); }));
-  UserClick(browser);  // the page may only ask once the user has touched it
-  ASSERT_TRUE(WaitUntil([&] { return Requested("/touched"); }));
+  // The page may only ask once the user has touched it.
+  ASSERT_TRUE(UserClickUntil(browser, [&] { return Requested("/touched"); }));
   browser->Navigate(server_->Address("/left?fixture=browser_links"));
   ASSERT_TRUE(WaitUntil([&] { return reports.documents.size() == 2; }));
   EXPECT_EQ(reports.documents[1].address, server_->Address("/left?fixture=browser_links"));
@@ -434,10 +469,10 @@ TEST_F(WebEngineBrowserTest, ReportsStatusProgressAndTitle) {
   const std::string address = server_->Address("/status?fixture=browser_links");
   browser->Navigate(address);
   ASSERT_TRUE(WaitUntil([&] { return !reports.documents.empty(); }));
-  ASSERT_GE(reports.statusTexts.size(), 2u);
-  EXPECT_EQ(reports.statusTexts.front(), Gbk("正在打开 ") + address);
-  EXPECT_NE(std::find(reports.statusTexts.begin(), reports.statusTexts.end(), Gbk("完成")),
-            reports.statusTexts.end());
+  // The engine reports "no link under the mouse" as the page comes; nothing
+  // was hovered, so that wipes nothing.
+  EXPECT_EQ(reports.statusTexts,
+            (std::vector<std::string>{Gbk("正在打开 ") + address, Gbk("完成")}));
   ASSERT_FALSE(reports.progress.empty());
   EXPECT_EQ(reports.progress.back(), std::make_pair(100, 100));
   EXPECT_NE(std::find(reports.properties.begin(), reports.properties.end(), "title"),

@@ -400,10 +400,11 @@ TEST_F(ResultPagesTest, AChosenEngineSurvivesARestartAndTheDefaultsComeBack) {
   }
   Find<QComboBox>("theKey")->setEditText("back");
   Find<QPushButton>("suiButton1")->click();
+  // 360's page, read whole before the engine changes under it.
   EXPECT_TRUE(WaitUntil(
       [&] {
-        const std::vector<std::string> targets = Targets();
-        return std::find(targets.begin(), targets.end(), "/s?q=back") != targets.end();
+        const auto document = window_->EngineBrowser(1)->Document();
+        return document && document->address.ends_with("/s?q=back");
       },
       kLoadMs));
 

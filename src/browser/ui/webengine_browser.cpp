@@ -88,6 +88,7 @@ void WebEngineBrowser::MakeView() {
     switch (info.status()) {
       case QWebEngineLoadingInfo::LoadStartedStatus: {
         ++loads_;
+        hoveredLink_.clear();  // the links hovered belong to the page being left
         std::weak_ptr<char> alive = lifetime_;
         RaiseStatusText(QStringLiteral("正在打开 ") + info.url().toString());
         if (alive.expired()) return;
@@ -143,8 +144,11 @@ void WebEngineBrowser::MakeView() {
       if (auto handler = onPropertyChange) handler(*this, "title");
     });
   });
-  connect(page_, &QWebEnginePage::linkHovered, this,
-          [this](const QString& address) { RaiseStatusText(address); });
+  connect(page_, &QWebEnginePage::linkHovered, this, [this](const QString& address) {
+    if (address == hoveredLink_) return;
+    hoveredLink_ = address;
+    RaiseStatusText(address);
+  });
 }
 
 void WebEngineBrowser::Navigate(std::string_view address) {

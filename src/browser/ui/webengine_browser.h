@@ -60,6 +60,9 @@ class WebEngineBrowser : public QWidget, public Browser {
   std::shared_ptr<const PageSnapshot> document_;
   // Counts loads started: a document read for an earlier load is dropped.
   quint64 loads_ = 0;
+  // The link under the mouse, as last reported: the engine also reports "no
+  // link" as each page comes, which must not wipe the status of the load.
+  QString hoveredLink_;
   // Depth of handlers being called: a handler may destroy this browser.
   int raising_ = 0;
   // Gone when this browser is: script answers arriving later are dropped.
