@@ -14,7 +14,6 @@ class MemoryStore : public FrontierStore {
   std::unique_ptr<CrawlFrontier> Open(const CrawlFrontierOptions& options) override {
     return std::make_unique<MemoryCrawlFrontier>(options);
   }
-  bool Shared() const override { return false; }
 };
 
 // A new frontier file in a folder of the test's own; each worker opens a
@@ -24,7 +23,6 @@ class SqliteStore : public FrontierStore {
   std::unique_ptr<CrawlFrontier> Open(const CrawlFrontierOptions& options) override {
     return std::make_unique<SqliteCrawlFrontier>(folder_ / "frontier.db", options);
   }
-  bool Shared() const override { return true; }
 
  private:
   ScratchDir folder_;
@@ -36,7 +34,6 @@ class PostgresStore : public FrontierStore {
   std::unique_ptr<CrawlFrontier> Open(const CrawlFrontierOptions& options) override {
     return std::make_unique<PostgresCrawlFrontier>(uri_, options);
   }
-  bool Shared() const override { return true; }
 
  private:
   const std::string uri_ = ThrowawayPostgres::Shared().Uri(ThrowawayPostgres::Shared().NewDatabase());
@@ -46,10 +43,16 @@ class PostgresStore : public FrontierStore {
 
 std::vector<FrontierStoreKind> FrontierStoreKinds() {
   return {
-      {"memory", [] { return std::make_unique<MemoryStore>(); }},
-      {"sqlite", [] { return std::make_unique<SqliteStore>(); }},
-      {"postgres", [] { return std::make_unique<PostgresStore>(); }},
+      {"memory", false, [] { return std::make_unique<MemoryStore>(); }},
+      {"sqlite", true, [] { return std::make_unique<SqliteStore>(); }},
+      {"postgres", true, [] { return std::make_unique<PostgresStore>(); }},
   };
+}
+
+std::vector<FrontierStoreKind> SharedFrontierStoreKinds() {
+  std::vector<FrontierStoreKind> kinds = FrontierStoreKinds();
+  std::erase_if(kinds, [](const FrontierStoreKind& kind) { return !kind.shared; });
+  return kinds;
 }
 
 }  // namespace sarvex::test

@@ -18,16 +18,17 @@ class FrontierStore {
  public:
   virtual ~FrontierStore() = default;
   virtual std::unique_ptr<CrawlFrontier> Open(const CrawlFrontierOptions& options) = 0;
-  // Whether two workers may open the store at once.
-  virtual bool Shared() const = 0;
 };
 
 struct FrontierStoreKind {
   std::string name;
+  bool shared;  // two workers may open the store at once
   std::function<std::unique_ptr<FrontierStore>()> make;
 };
 
 // Every store kind the tests know.
 std::vector<FrontierStoreKind> FrontierStoreKinds();
+// Those that two workers may open at once.
+std::vector<FrontierStoreKind> SharedFrontierStoreKinds();
 
 }  // namespace sarvex::test

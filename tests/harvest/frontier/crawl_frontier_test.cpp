@@ -249,7 +249,7 @@ TEST_P(CrawlFrontierTest, CrawlsOfOneStoreAreKeptApart) {
   auto first = Open(one);
   first->Add({"http://a.test/"});
   ASSERT_TRUE(first->Complete(Leased(*first), {}));
-  if (!store_->Shared()) return;  // one crawl per store in memory
+  if (!GetParam().shared) return;  // one crawl per store in memory
   CrawlFrontierOptions two;
   two.crawlName = "two";
   auto second = Open(two);
@@ -259,8 +259,13 @@ TEST_P(CrawlFrontierTest, CrawlsOfOneStoreAreKeptApart) {
   EXPECT_TRUE(second->Contacts().empty());
 }
 
-TEST_P(CrawlFrontierTest, TwoWorkersNeverHoldOneAddress) {
-  if (!store_->Shared()) GTEST_SKIP() << GetParam().name << " serves one worker";
+INSTANTIATE_TEST_SUITE_P(Stores, CrawlFrontierTest, testing::ValuesIn(test::FrontierStoreKinds()),
+                         [](const auto& info) { return info.param.name; });
+
+// The cases of stores that many workers share.
+class SharedCrawlFrontierTest : public CrawlFrontierTest {};
+
+TEST_P(SharedCrawlFrontierTest, TwoWorkersNeverHoldOneAddress) {
   auto one = Open();
   auto two = Open();
   one->Add({"http://a.test/", "http://b.test/"});
@@ -274,7 +279,8 @@ TEST_P(CrawlFrontierTest, TwoWorkersNeverHoldOneAddress) {
   EXPECT_EQ(one->Lease().kind, Kind::Finished);
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, CrawlFrontierTest, testing::ValuesIn(test::FrontierStoreKinds()),
+INSTANTIATE_TEST_SUITE_P(SharedStores, SharedCrawlFrontierTest,
+                         testing::ValuesIn(test::SharedFrontierStoreKinds()),
                          [](const auto& info) { return info.param.name; });
 
 }  // namespace
