@@ -78,7 +78,7 @@ class WebEngineBrowserTest : public ::testing::Test {
   }
 
   // The user clicks at the top left of the browser's page, and again as a
-  // user would while nothing comes of it: the engine drops input that reaches
+  // user would while nothing comes of it: the engine can drop input that reaches
   // a page before its first frame, which a busy machine paints well after the
   // document was read.
   static bool UserClickUntil(WebEngineBrowser* browser, const std::function<bool()>& effect) {
