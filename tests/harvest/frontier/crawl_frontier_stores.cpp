@@ -36,7 +36,8 @@ class PostgresStore : public FrontierStore {
   }
 
  private:
-  const std::string uri_ = ThrowawayPostgres::Shared().Uri(ThrowawayPostgres::Shared().NewDatabase());
+  const std::string uri_ =
+      ThrowawayPostgres::Shared().Uri(ThrowawayPostgres::Shared().NewDatabase());
 };
 
 }  // namespace
