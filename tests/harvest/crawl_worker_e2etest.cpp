@@ -81,7 +81,8 @@ TEST(CrawlWorker, TheHostDelaySparesEachHost) {
   ASSERT_EQ(run.status, 0) << run.err;
   const std::vector<RecordedRequest> requests = server.Requests();
   EXPECT_EQ(LoadCounts(requests), EveryShopPageOnce(server));
-  EXPECT_GE(ClosestLoadsOfAHost(requests), 300 - kRequestJitterMs);
+  const ClosestHostLoads closest = ClosestLoadsOfAHost(requests);
+  EXPECT_GE(closest.ms, 300 - kRequestJitterMs) << closest.which;
 }
 
 TEST(CrawlWorker, ASignalStopsTheCrawlWithWhatItFoundWritten) {

@@ -48,13 +48,26 @@ inline std::map<std::string, int> EveryShopPageOnce(const FixtureServer& server)
 // later for one than for another.
 inline constexpr double kRequestJitterMs = 100;
 
-// The shortest time between two loads of one host, in milliseconds.
-inline double ClosestLoadsOfAHost(const std::vector<RecordedRequest>& requests) {
-  double closest = 1e9;
+// The two loads of one host closest in time: how far apart, in milliseconds,
+// and which they were and when, counted from the first request, for the
+// failure message.
+struct ClosestHostLoads {
+  double ms = 1e9;
+  std::string which;
+};
+inline ClosestHostLoads ClosestLoadsOfAHost(const std::vector<RecordedRequest>& requests) {
+  ClosestHostLoads closest;
   for (std::size_t i = 0; i < requests.size(); ++i) {
     for (std::size_t j = i + 1; j < requests.size(); ++j) {
       if (requests[i].host != requests[j].host) continue;
-      closest = std::min(closest, std::abs(requests[j].time - requests[i].time) * 1000);
+      const double ms = std::abs(requests[j].time - requests[i].time) * 1000;
+      if (ms >= closest.ms) continue;
+      closest.ms = ms;
+      const auto at = [&](const RecordedRequest& r) {
+        return r.target.toStdString() + " (at " +
+               std::to_string(static_cast<int>((r.time - requests[0].time) * 1000)) + " ms)";
+      };
+      closest.which = requests[i].host + ": " + at(requests[i]) + " and " + at(requests[j]);
     }
   }
   return closest;

@@ -50,7 +50,10 @@ std::vector<std::string> ExportedRows(const std::string& frontier, const Fixture
   for (std::size_t i = 1; i < lines.size(); ++i) {
     const std::size_t source = lines[i].rfind(",\"深度搜索 | ");
     EXPECT_NE(source, std::string::npos) << lines[i];
-    EXPECT_NE(lines[i].find(" | http://127.0.0.", source), std::string::npos) << lines[i];
+    const std::size_t page = lines[i].find(" | http://127.0.0.", source);
+    EXPECT_NE(page, std::string::npos) << lines[i];
+    const std::string site = ':' + std::to_string(server.Port()) + "/shop/";
+    EXPECT_NE(lines[i].find(site, page), std::string::npos) << lines[i];
     rows.push_back(lines[i].substr(0, source));
   }
   std::sort(rows.begin(), rows.end());
@@ -146,7 +149,8 @@ void FourWorkersShareOneCrawlThoughOneIsKilledAndOneStopped(const std::string& s
   }
   EXPECT_LE(again, 2u);
   EXPECT_EQ(LoadCounts(requests).size(), static_cast<std::size_t>(kShopPages));
-  EXPECT_GE(ClosestLoadsOfAHost(requests), 300 - kRequestJitterMs);
+  const ClosestHostLoads closest = ClosestLoadsOfAHost(requests);
+  EXPECT_GE(closest.ms, 300 - kRequestJitterMs) << closest.which;
 }
 
 TEST(StoredCrawl, FourWorkersShareOneFrontierFileThoughOneIsKilledAndOneStopped) {

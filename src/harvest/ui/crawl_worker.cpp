@@ -14,6 +14,8 @@ namespace {
 
 std::string Prefix() { return "sarvex-harvest: "; }
 
+constexpr int kPrepareBoundMs = 10000;
+
 // What a page yields while it is harvested, kept until the frontier takes it:
 // its lines and contacts with their source, and the page-file jobs still to run.
 class PageCollector : public HarvestOutlet {
@@ -81,6 +83,7 @@ CrawlWorker::End CrawlWorker::Run() {
   } catch (const CrawlStoreError& error) {
     StoreFailed(error);
   }
+  PrepareBrowsers();
   heartbeat_.start();
   if (!halt_) Fill();
   if (!end_) loop.exec();
@@ -88,6 +91,33 @@ CrawlWorker::End CrawlWorker::Run() {
   wake_.stop();
   loop_ = nullptr;
   return end_.value_or(End::Stopped);
+}
+
+void CrawlWorker::PrepareBrowsers() {
+  const auto allPrepared = [this] {
+    return std::all_of(slots_.begin(), slots_.end(), [](const std::unique_ptr<Slot>& slot) {
+      return slot->loader.IsPrepared();
+    });
+  };
+  QEventLoop wait;
+  QTimer bound;  // an engine that never answers delays the crawl no longer than this
+  bound.setSingleShot(true);
+  connect(&bound, &QTimer::timeout, &wait, &QEventLoop::quit);
+  // A stop meanwhile ends the wait as well.
+  QTimer poll;
+  connect(&poll, &QTimer::timeout, &wait, [&] {
+    if (halt_) wait.quit();
+  });
+  for (const std::unique_ptr<Slot>& slot : slots_) {
+    connect(&slot->loader, &PageLoader::Prepared, &wait, [&] {
+      if (allPrepared()) wait.quit();
+    });
+    slot->loader.Prepare();
+  }
+  if (allPrepared() || halt_) return;
+  bound.start(kPrepareBoundMs);
+  poll.start(50);
+  wait.exec();
 }
 
 void CrawlWorker::Stop() { Halt(End::Stopped); }

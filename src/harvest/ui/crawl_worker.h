@@ -77,6 +77,10 @@ class CrawlWorker : public QObject {
 
  private:
   struct Slot;
+  // Starts every slot's browser engine before the first lease: a cold engine's
+  // first request leaves late, and would reach its host sooner after another
+  // worker's than the host delay allows.
+  void PrepareBrowsers();
   // Leases pages for the idle slots until the frontier, a bound or a stop says no.
   void Fill();
   void StartPage(Slot& slot, CrawlLease lease);

@@ -61,6 +61,7 @@ PageLoader::PageLoader(BrowserFactory& browsers, const std::string& blockSelecto
 
   // The page is harvested while the browser holds it: no copy of a big page.
   browser_->onDocumentComplete = [this](Browser&, const PageSnapshot& page) {
+    EngineAnswered();
     if (!busy_ || harvesting_) return;
     timeout_.stop();
     if (page.resultBlockSelectorsInvalid) {
@@ -91,6 +92,7 @@ PageLoader::PageLoader(BrowserFactory& browsers, const std::string& blockSelecto
     if (load == load_) Finish(std::move(outcome));
   };
   browser_->onLoadFailed = [this](Browser&, PageFailure failure, std::string_view reason) {
+    EngineAnswered();
     if (busy_ && !harvesting_) {
       Finish({PageLoadOutcome::Kind::LoadFailed, FailureText(failure, reason)});
     }
@@ -125,6 +127,20 @@ void PageLoader::Abandon() {
   done_ = nullptr;
   // The page is no longer wanted: its server need not be asked any further.
   if (loading) browser_->Navigate("about:blank");
+}
+
+void PageLoader::Prepare() {
+  if (prepared_) {
+    emit Prepared();
+  } else if (!busy_) {
+    browser_->Navigate("about:blank");
+  }
+}
+
+void PageLoader::EngineAnswered() {
+  if (prepared_) return;
+  prepared_ = true;
+  emit Prepared();
 }
 
 void PageLoader::Finish(PageLoadOutcome outcome) {

@@ -55,14 +55,24 @@ class PageLoader : public QObject {
   // A harvest under way runs to its end; Start must wait for it.
   void Abandon();
 
+  // Starts the browser engine on an empty page, asking no server, so that the
+  // first page's request leaves as soon as any other's. Prepared follows once
+  // the engine has answered (at once when it already has).
+  void Prepare();
+  bool IsPrepared() const { return prepared_; }
+
   bool Busy() const { return busy_; }
 
   // The address the browser ended at, as it reports it (GBK); empty before a
   // document came.
   const std::string& LoadedAddress() const { return loadedAddress_; }
 
+ signals:
+  void Prepared();
+
  private:
   void Finish(PageLoadOutcome outcome);
+  void EngineAnswered();
 
   std::unique_ptr<QWidget> host_;
   Browser* browser_ = nullptr;  // in host_
@@ -71,6 +81,7 @@ class PageLoader : public QObject {
   Done done_;
   bool busy_ = false;
   bool harvesting_ = false;
+  bool prepared_ = false;  // the engine answered a load once
   int starts_ = 0;  // load starts of the page under way
   int timeoutMs_ = 0;
   std::uint64_t load_ = 0;  // counts Start and Abandon: late answers of older pages are dropped
