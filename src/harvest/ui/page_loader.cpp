@@ -13,6 +13,7 @@ namespace {
 // keeps reloading itself (a refresh or a script that loads it again); a few
 // redirects on the way to a slow page are far fewer.
 constexpr int kStartsOfAReloadingPage = 10;
+constexpr const char* kBlankPage = "about:blank";
 
 std::string FailureText(PageFailure failure, std::string_view reason) {
   switch (failure) {
@@ -126,14 +127,14 @@ void PageLoader::Abandon() {
   harvest_ = nullptr;
   done_ = nullptr;
   // The page is no longer wanted: its server need not be asked any further.
-  if (loading) browser_->Navigate("about:blank");
+  if (loading) browser_->Navigate(kBlankPage);
 }
 
 void PageLoader::Prepare() {
   if (prepared_) {
     emit Prepared();
   } else if (!busy_) {
-    browser_->Navigate("about:blank");
+    browser_->Navigate(kBlankPage);
   }
 }
 
