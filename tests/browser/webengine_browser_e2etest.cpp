@@ -77,18 +77,28 @@ class WebEngineBrowserTest : public ::testing::Test {
     return view->focusProxy() ? view->focusProxy() : view;
   }
 
-  // The user clicks at the top left of the browser's page, and again as a
-  // user would while nothing comes of it: the engine can drop input that reaches
-  // a page before its first frame, which a busy machine paints well after the
-  // document was read.
-  static bool UserClickUntil(WebEngineBrowser* browser, const std::function<bool()>& effect) {
+  // The user's mouse input (given the page's widget and the attempt's number),
+  // given again as a user would while nothing comes of it: the engine can drop
+  // input that reaches a page before its first frame, which a busy machine
+  // paints well after the document was read.
+  static bool UserInputUntil(WebEngineBrowser* browser,
+                             const std::function<void(QWidget*, int)>& input,
+                             const std::function<bool()>& effect) {
     for (int attempt = 0; attempt < 5; ++attempt) {
       QWidget* target = MouseTarget(browser);
       if (!target) return false;
-      QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(100, 100));
+      input(target, attempt);
       if (WaitUntil(effect, 4000)) return true;
     }
     return false;
+  }
+
+  // A click of the user's at the top left of the browser's page, until `effect`.
+  static bool UserClickUntil(WebEngineBrowser* browser, const std::function<bool()>& effect) {
+    const auto click = [](QWidget* target, int) {
+      QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(100, 100));
+    };
+    return UserInputUntil(browser, click, effect);
   }
 
   static bool Requested(const QByteArray& target) {
@@ -354,13 +364,13 @@ TEST_F(WebEngineBrowserTest, TheStatusShowsTheLinkUnderTheMouse) {
   const auto shown = [&](const std::string& text) {
     return !reports.statusTexts.empty() && reports.statusTexts.back() == text;
   };
-  // Moved about on the link until the engine, done with its first frame, hears it.
-  bool over = false;
-  for (int attempt = 0; attempt < 10 && !over; ++attempt) {
-    QTest::mouseMove(MouseTarget(browser), QPoint(100 + attempt % 2 * 10, 100));
-    over = WaitUntil([&] { return shown(link); }, 2000);
-  }
-  ASSERT_TRUE(over);
+  // Moved about on the link (a move to where the mouse is already is no move).
+  ASSERT_TRUE(UserInputUntil(
+      browser,
+      [](QWidget* target, int attempt) {
+        QTest::mouseMove(target, QPoint(100 + attempt % 2 * 10, 100));
+      },
+      [&] { return shown(link); }));
   // Off the link the status is empty again, as it is once the mouse leaves a link.
   QTest::mouseMove(MouseTarget(browser), QPoint(100, 450));
   EXPECT_TRUE(WaitUntil([&] { return shown(""); }));

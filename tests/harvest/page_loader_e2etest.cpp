@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -40,13 +41,6 @@ class PageLoaderTest : public ::testing::Test {
     return harvested;
   }
 
-  static bool Requested(const std::string& pathAndQuery) {
-    for (const RecordedRequest& request : server_->Requests()) {
-      if (request.target.toStdString() == pathAndQuery) return true;
-    }
-    return false;
-  }
-
   static inline FixtureServer* server_ = nullptr;
   static inline WebEngineBrowserFactory* browsers_ = nullptr;
 };
@@ -76,7 +70,8 @@ TEST_F(PageLoaderTest, ThePageAskedForAfterAnAbandonedOneIsThePageHarvested) {
     loader.Start(
         first, 30000, [](const PageSnapshot&) {},
         [&](const PageLoadOutcome&) { firstOver = true; });
-    ASSERT_TRUE(WaitUntil([&] { return Requested(firstPath); }, 60000));
+    ASSERT_TRUE(
+        WaitUntil([&] { return std::ranges::count(server_->Targets(), firstPath) > 0; }, 60000));
     // Abandoned while its server takes its time: the loader turns to its empty
     // page, and the next page is asked for at once.
     loader.Abandon();

@@ -83,7 +83,7 @@ CrawlWorker::End CrawlWorker::Run() {
   } catch (const CrawlStoreError& error) {
     StoreFailed(error);
   }
-  PrepareBrowsers();
+  if (!halt_) PrepareBrowsers();
   heartbeat_.start();
   if (!halt_) Fill();
   if (!end_) loop.exec();
@@ -99,25 +99,21 @@ void CrawlWorker::PrepareBrowsers() {
       return slot->loader.IsPrepared();
     });
   };
-  QEventLoop wait;
-  QTimer bound;  // an engine that never answers delays the crawl no longer than this
+  // Run's loop turns until every engine has answered; a stop meanwhile ends it
+  // too (EndWhenIdle), and an engine that never answers holds the crawl back no
+  // longer than the bound.
+  QTimer bound;
   bound.setSingleShot(true);
-  connect(&bound, &QTimer::timeout, &wait, &QEventLoop::quit);
-  // A stop meanwhile ends the wait as well.
-  QTimer poll;
-  connect(&poll, &QTimer::timeout, &wait, [&] {
-    if (halt_) wait.quit();
-  });
+  connect(&bound, &QTimer::timeout, loop_, &QEventLoop::quit);
   for (const std::unique_ptr<Slot>& slot : slots_) {
-    connect(&slot->loader, &PageLoader::Prepared, &wait, [&] {
-      if (allPrepared()) wait.quit();
+    connect(&slot->loader, &PageLoader::Prepared, &bound, [this, allPrepared] {
+      if (allPrepared()) loop_->quit();
     });
     slot->loader.Prepare();
   }
-  if (allPrepared() || halt_) return;
+  if (allPrepared()) return;
   bound.start(kPrepareBoundMs);
-  poll.start(50);
-  wait.exec();
+  loop_->exec();
 }
 
 void CrawlWorker::Stop() { Halt(End::Stopped); }
