@@ -345,7 +345,10 @@ void MainWindow::paintEvent(QPaintEvent* event) {
   QMainWindow::paintEvent(event);
   if (bannerStarted_) return;
   bannerStarted_ = true;
-  QTimer::singleShot(0, this, [this] { Guarded("show step: banner", [&] { LoadBanner(); }); });
+  QTimer::singleShot(0, this, [this] {
+    Guarded("show step: banner", [&] { LoadBanner(); });
+    Guarded("show step: engines", [&] { enginePages_->StartEngines(); });
+  });
 }
 
 void MainWindow::LoadBanner() {

@@ -71,6 +71,11 @@ class Browser {
   // Starts loading an address (or a local file path) and returns at once.
   virtual void Navigate(std::string_view address) = 0;
 
+  // Starts the browser's engine ahead of its first navigation, which then does
+  // not wait for it. Raises no event and loads no document; nothing once the
+  // engine is running.
+  virtual void StartEngine() {}
+
   // When silent, no page ever opens a dialog: alerts, confirms, prompts,
   // authentication and certificate questions are answered "no" quietly.
   virtual void SetSilent(bool silent) = 0;

@@ -406,6 +406,44 @@ TEST_F(WebEngineBrowserTest, ABrowserNeverNavigatedHasNoRendererAndNoDocument) {
   ASSERT_TRUE(WaitUntil([&] { return !reports.documents.empty(); }));
 }
 
+TEST_F(WebEngineBrowserTest, AnEngineStartedAheadSaysNothingAndItsFirstPageComesAsAnyOther) {
+  // The first page asked for while the empty page still loads, and once it has.
+  for (const bool emptyPageLoaded : {false, true}) {
+    SCOPED_TRACE(emptyPageLoaded);
+    server_->ClearRequests();
+    Reports reports;
+    WebEngineBrowser* browser = MakeBrowser(reports);
+    browser->StartEngine();
+    EXPECT_TRUE(browser->HasRenderer());
+    if (emptyPageLoaded) {
+      bool loaded = false;
+      QObject::connect(browser->findChild<QWebEnginePage*>(), &QWebEnginePage::loadFinished,
+                       [&loaded](bool) { loaded = true; });
+      ASSERT_TRUE(WaitUntil([&] { return loaded; }));
+      QApplication::processEvents();
+      EXPECT_TRUE(reports.statusTexts.empty());
+      EXPECT_TRUE(reports.progress.empty());
+      EXPECT_TRUE(reports.properties.empty());
+      EXPECT_TRUE(reports.documents.empty());
+      EXPECT_FALSE(browser->Document());
+      EXPECT_TRUE(server_->Requests().empty());
+    }
+    // While the empty page loads, the page asked for last is the one that comes.
+    if (!emptyPageLoaded) browser->Navigate(server_->Address("/replaced?fixture=browser_links"));
+    const std::string address = server_->Address("/started?fixture=browser_links");
+    browser->Navigate(address);
+    ASSERT_TRUE(WaitUntil([&] { return !reports.documents.empty(); }));
+    QApplication::processEvents();
+    EXPECT_EQ(Addresses(reports), std::vector<std::string>{address});
+    EXPECT_FALSE(Requested("/replaced?fixture=browser_links"));
+    EXPECT_TRUE(reports.failures.empty());
+    EXPECT_EQ(reports.statusTexts,
+              (std::vector<std::string>{Gbk("正在打开 ") + address, Gbk("完成")}));
+    ASSERT_FALSE(reports.progress.empty());
+    EXPECT_EQ(reports.progress.back(), std::make_pair(100, 100));
+  }
+}
+
 TEST_F(WebEngineBrowserTest, ALocalFilePathNavigates) {
   ScratchDir folder;
   const std::filesystem::path file = folder / "本地 页.html";

@@ -10,8 +10,12 @@
 #include <algorithm>
 #include <memory>
 
+#include "browser/ui/webengine_browser.h"
 #include "browser/ui/webengine_browser_factory.h"
 #include "common/codepage.h"
+#include "common/settings_store.h"
+#include "search/engine_page_state.h"
+#include "search/engine_switches.h"
 #include "tests/support/end_to_end_window.h"
 #include "tests/support/fixture_server.h"
 
@@ -125,6 +129,47 @@ TEST_F(SearchEndToEndTest, SearchAllShowsHiddenEnginePagesAsTheyLoad) {
       },
       kLoadMs));
   for (int n = 1; n <= 11; ++n) EXPECT_TRUE(window_->EngineBrowser(n)->Document()) << n;
+}
+
+class EngineStartEndToEndTest : public EndToEndWindowTest {};
+
+TEST_F(EngineStartEndToEndTest, TheEnginesOfShownPagesStartAheadOfTheFirstSearchAskingNothing) {
+  MainWindowSetup setup = Setup();
+  SettingsStore(setup.paths.settingsFile)
+      .WriteSetting(SwitchValueName(5), SwitchValue(false), kEngineSwitchKey);
+  window_ = std::make_unique<MainWindow>(std::move(setup));
+  window_->show();
+  const auto started = [this](int n) {
+    return dynamic_cast<WebEngineBrowser&>(*window_->EngineBrowser(n)).HasRenderer();
+  };
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        for (int n = 1; n <= 11; ++n) {
+          if (n != 5 && !started(n)) return false;
+        }
+        return true;
+      },
+      kLoadMs));
+  EXPECT_FALSE(started(5));  // switched off: its page is hidden
+  for (int n = 1; n <= 11; ++n) {
+    EXPECT_EQ(window_->Engines().State(n), EnginePageState::Results) << n;
+    EXPECT_FALSE(window_->EngineBrowser(n)->Document()) << n;
+  }
+  EXPECT_TRUE(Targets().empty());
+  // "全部搜索" asks every engine, the one not started too.
+  Find<QComboBox>("theKey")->setEditText("started");
+  Find<QPushButton>("suiButton2")->click();
+  ASSERT_TRUE(WaitUntil(
+      [&] {
+        for (int n = 1; n <= 11; ++n) {
+          if (!window_->EngineBrowser(n)->Document()) return false;
+        }
+        return true;
+      },
+      kLoadMs));
+  EXPECT_EQ(Targets().size(), 11u);
+  EXPECT_NE(window_->EngineBrowser(2)->Document()->address.find("/s?wd=started"),
+            std::string::npos);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <QWebEngineScript>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
+#include <utility>
 
 #include "browser/ui/page_scripts.h"
 #include "browser/ui/silent_page.h"
@@ -22,6 +23,10 @@ namespace {
 // Our scripts run beside the page's own, so a page cannot change what they see
 // of the language (JSON, String) or find them.
 constexpr quint32 kScriptWorld = QWebEngineScript::ApplicationWorld;
+
+// The empty page an engine starts on, named so that its events are told from
+// those of any page asked for.
+QUrl EngineStartPage() { return QUrl(QStringLiteral("about:blank#engine-start")); }
 
 }  // namespace
 
@@ -85,6 +90,10 @@ void WebEngineBrowser::MakeView() {
   layout()->addWidget(view_);
 
   connect(page_, &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
+    if (info.url() == EngineStartPage()) {
+      if (info.status() != QWebEngineLoadingInfo::LoadStartedStatus) EngineStarted();
+      return;
+    }
     switch (info.status()) {
       case QWebEngineLoadingInfo::LoadStartedStatus: {
         ++loads_;
@@ -130,16 +139,22 @@ void WebEngineBrowser::MakeView() {
   connect(page_, &QWebEnginePage::renderProcessTerminated, this,
           [this](QWebEnginePage::RenderProcessTerminationStatus status, int code) {
             if (status == QWebEnginePage::NormalTerminationStatus) return;
+            if (OnEngineStartPage()) {
+              EngineStarted();  // the page asked for starts the engine again
+              return;
+            }
             ++loads_;  // answers still due from the ended process are dropped
             LoadFailed(PageFailure::Unreadable,
                        QStringLiteral("浏览器的页面进程意外结束（%1）").arg(code));
           });
   connect(page_, &QWebEnginePage::loadProgress, this, [this](int progress) {
+    if (OnEngineStartPage()) return;
     Raise([&] {
       if (auto handler = onProgressChange) handler(*this, progress, 100);
     });
   });
   connect(page_, &QWebEnginePage::titleChanged, this, [this] {
+    if (OnEngineStartPage()) return;
     Raise([&] {
       if (auto handler = onPropertyChange) handler(*this, "title");
     });
@@ -153,7 +168,40 @@ void WebEngineBrowser::MakeView() {
 
 void WebEngineBrowser::Navigate(std::string_view address) {
   MakeView();
-  page_->load(NavigationUrl(FromGbk(address)));
+  navigated_ = true;
+  const QUrl url = NavigationUrl(FromGbk(address));
+  // A load that replaces one still under way raises no load started of its
+  // own: the page asked for waits until the engine's empty page is in.
+  if (startingEngine_ || afterEngineStart_) {
+    afterEngineStart_ = url;
+    return;
+  }
+  page_->load(url);
+}
+
+void WebEngineBrowser::StartEngine() {
+  if (view_) return;
+  MakeView();
+  startedAhead_ = startingEngine_ = true;
+  page_->load(EngineStartPage());
+}
+
+bool WebEngineBrowser::OnEngineStartPage() const {
+  return startingEngine_ || (startedAhead_ && !navigated_);
+}
+
+void WebEngineBrowser::EngineStarted() {
+  if (!startingEngine_) return;
+  startingEngine_ = false;
+  if (!afterEngineStart_) return;
+  // Not from inside the engine's own report of the empty page. The page last
+  // asked for by then loads.
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        if (auto url = std::exchange(afterEngineStart_, std::nullopt)) page_->load(*url);
+      },
+      Qt::QueuedConnection);
 }
 
 void WebEngineBrowser::SetSilent(bool silent) {

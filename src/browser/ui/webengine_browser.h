@@ -1,8 +1,9 @@
 #pragma once
 // The embedded browser on Qt WebEngine. The engine view, and with it a renderer
-// process, is made on the first navigation: browsers that never show a page
-// cost nothing.
+// process, is made on the first navigation or when the engine is started ahead
+// of it: browsers that never show a page cost nothing.
 
+#include <QUrl>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -11,7 +12,6 @@
 #include "browser/ui/snapshot_reader.h"
 #include "common/browser.h"
 
-class QUrl;
 class QWebEngineLoadingInfo;
 class QWebEngineView;
 
@@ -26,6 +26,10 @@ class WebEngineBrowser : public QWidget, public Browser {
   ~WebEngineBrowser() override;
 
   void Navigate(std::string_view address) override;
+  // Makes the engine view on an empty page, which starts a renderer process
+  // that the first navigation then takes over. A page asked for before the
+  // empty page is in loads once it is.
+  void StartEngine() override;
   void SetSilent(bool silent) override;
   bool Silent() const override { return silent_; }
   std::optional<PageSnapshot> Document() const override {
@@ -43,6 +47,11 @@ class WebEngineBrowser : public QWidget, public Browser {
 
  private:
   void MakeView();
+  // Whether the engine's events without an address (progress, title, an ended
+  // renderer) are the empty page's it was started on.
+  bool OnEngineStartPage() const;
+  // The empty page is in: the page asked for meanwhile, if any, loads.
+  void EngineStarted();
   // Reads the document; `httpStatus` is the server's error status, if any.
   void LoadFinished(int httpStatus = 0);
   void LoadFailed(PageFailure failure, const QString& reason);
@@ -56,6 +65,10 @@ class WebEngineBrowser : public QWidget, public Browser {
   bool silent_ = false;
   bool hideScrollBars_ = false;
   bool localPagesReachWeb_ = false;
+  bool navigated_ = false;     // Navigate was called
+  bool startedAhead_ = false;  // by StartEngine, on an empty page
+  bool startingEngine_ = false;  // the empty page is loading
+  std::optional<QUrl> afterEngineStart_;  // asked for meanwhile, not yet loading
   SnapshotSizes snapshotSizes_;
   std::shared_ptr<const PageSnapshot> document_;
   // Counts loads started: a document read for an earlier load is dropped.

@@ -3,6 +3,7 @@
 #include <QMenu>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <memory>
 
 #include "common/codepage.h"
@@ -57,6 +58,15 @@ EnginePages::EnginePages(QTabWidget* pages, SearchEngineTable& engines,
   pages->tabBar()->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(pages->tabBar(), &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { Guarded("engine menu", [&] { ShowEngineMenu(at); }); });
+}
+
+void EnginePages::StartEngines(int from) {
+  for (int n = from; n <= SearchEngineTable::kEngineCount; ++n) {
+    if (!PageVisible(n)) continue;
+    browsers_[n - 1]->StartEngine();
+    QTimer::singleShot(0, this, [this, n] { Guarded("engine start", [&] { StartEngines(n + 1); }); });
+    return;
+  }
 }
 
 // Read when a page takes its engine: a layout mended in the store meanwhile

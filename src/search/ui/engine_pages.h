@@ -49,6 +49,10 @@ class EnginePages : public QObject {
   QWidget* Page(int n) const;           // 1..11, or nullptr
   Browser* EngineBrowser(int n) const;  // 1..11, or nullptr
 
+  // Starts the browser engines of the visible pages, one on each turn of the
+  // event loop, so that the first search does not wait for them.
+  void StartEngines(int from = 1);
+
   void SetPageVisible(int n, bool visible);
   bool PageVisible(int n) const;
 
