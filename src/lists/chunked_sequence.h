@@ -36,7 +36,7 @@ class ChunkedSequence {
   // Inserts before position pos (0..size()).
   void insert(std::size_t pos, T value) {
     if (chunks_.empty()) {
-      chunks_.emplace_back();
+      chunks_.push_back(NewChunk());
       chunks_.back().push_back(std::move(value));
       size_ = 1;
       RebuildCounts();
@@ -50,8 +50,9 @@ class ChunkedSequence {
     chunk.insert(chunk.begin() + static_cast<std::ptrdiff_t>(offset), std::move(value));
     ++size_;
     if (chunk.size() > kMaxChunk) {
-      std::vector<T> tail(std::make_move_iterator(chunk.begin() + kMaxChunk / 2),
-                          std::make_move_iterator(chunk.end()));
+      std::vector<T> tail = NewChunk();
+      tail.insert(tail.end(), std::make_move_iterator(chunk.begin() + kMaxChunk / 2),
+                  std::make_move_iterator(chunk.end()));
       chunk.resize(kMaxChunk / 2);
       chunks_.insert(chunks_.begin() + static_cast<std::ptrdiff_t>(c) + 1, std::move(tail));
       RebuildCounts();
@@ -125,7 +126,9 @@ class ChunkedSequence {
       const auto first = items.begin() + static_cast<std::ptrdiff_t>(at);
       const auto last =
           items.begin() + static_cast<std::ptrdiff_t>(std::min(items.size(), at + kMaxChunk / 2));
-      chunks_.emplace_back(std::make_move_iterator(first), std::make_move_iterator(last));
+      chunks_.push_back(NewChunk());
+      chunks_.back().insert(chunks_.back().end(), std::make_move_iterator(first),
+                            std::make_move_iterator(last));
     }
     size_ = items.size();
     RebuildCounts();
@@ -180,10 +183,21 @@ class ChunkedSequence {
     return first;
   }
 
+  // A chunk never grows past kMaxChunk + 1 elements before it is split: made
+  // with room for them, it is never moved to a bigger buffer.
+  static std::vector<T> NewChunk() {
+    std::vector<T> chunk;
+    chunk.reserve(kMaxChunk + 1);
+    return chunk;
+  }
+
   // counts_ is a Fenwick tree over the chunk sizes: counts_[k - 1] holds the
   // sizes of chunks (k - lowbit(k), k], 1-based.
   void RebuildCounts() {
-    counts_.assign(chunks_.size(), 0);
+    // Resized rather than assigned: one chunk more is one element more, not a
+    // new buffer.
+    counts_.resize(chunks_.size());
+    std::fill(counts_.begin(), counts_.end(), 0);
     for (std::size_t k = 1; k <= counts_.size(); ++k) {
       counts_[k - 1] += chunks_[k - 1].size();
       const std::size_t parent = k + (k & (~k + 1));

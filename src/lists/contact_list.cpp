@@ -300,7 +300,7 @@ void ContactList::MoveRowsTogether() {
   for (Slot& slot : slots) slot = SlotOf(newIdOf[slot.id]);
   rows_.Assign(std::move(slots));
   visits_.assign(store_.Count(), Visit{});
-  std::vector<Origin> origins(store_.Count());
+  HugePageVector<Origin> origins(store_.Count());
   for (std::size_t old = 0; old < newIdOf.size(); ++old) {
     if (newIdOf[old] != ContactRowStore::kGone) origins[newIdOf[old]] = origins_[old];
   }

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "contacts/contact_record.h"
+#include "common/huge_pages.h"
 #include "contacts/harvest_source.h"
 #include "lists/chunked_sequence.h"
 #include "lists/contact_row_store.h"
@@ -188,8 +189,9 @@ class ContactList {
   std::size_t UpperBound(const Slot& slot) const;
 
   ContactRowStore store_;
-  std::vector<Visit> visits_;    // per row number
-  std::vector<Origin> origins_;  // per row number
+  // Per row number; millions of rows make them large arrays.
+  HugePageVector<Visit> visits_;
+  HugePageVector<Origin> origins_;
   // One entry per page the rows came from; rows of one page share it.
   std::vector<HarvestSource> sources_;
   std::uint64_t nextRowKey_ = 1;

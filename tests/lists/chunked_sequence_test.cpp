@@ -87,7 +87,9 @@ TEST(ChunkedSequence, PartitionPointFindsThePlaceInASortedSequence) {
     ASSERT_EQ(at, static_cast<std::size_t>(std::upper_bound(model.begin(), model.end(), value) -
                                            model.begin()))
         << value;
-    if (at < model.size()) ASSERT_EQ(seq[at], model[at]);
+    if (at < model.size()) {
+      ASSERT_EQ(seq[at], model[at]);
+    }
   }
 }
 
