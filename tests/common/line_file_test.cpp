@@ -280,7 +280,9 @@ TEST(AppendWhole, AFileEndingInsideALineGetsALineEndFirst) {
   for (const Case& c : cases) {
     test::ScratchDir dir;
     const auto file = dir / "out.jsonl";
-    if (!c.before.empty()) ASSERT_TRUE(WriteFileAtomic(file, c.before));
+    if (!c.before.empty()) {
+      ASSERT_TRUE(WriteFileAtomic(file, c.before));
+    }
     ASSERT_TRUE(AppendWhole(file, "{}\n", c.lineEnd));
     EXPECT_EQ(Bytes(file), c.after) << c.before;
   }
