@@ -340,7 +340,8 @@ void MainWindow::showEvent(QShowEvent* event) {
 }
 
 // The banner's page starts the browser engine, which takes longer than the
-// whole window: it loads once the window has been painted.
+// whole window: it loads once the window has been painted. The engine pages'
+// engines start then too, ahead of the first search.
 void MainWindow::paintEvent(QPaintEvent* event) {
   QMainWindow::paintEvent(event);
   if (bannerStarted_) return;

@@ -24,8 +24,8 @@
 #include <string_view>
 #include <vector>
 
-#include "contacts/contact_record.h"
 #include "common/huge_pages.h"
+#include "contacts/contact_record.h"
 #include "contacts/harvest_source.h"
 #include "lists/chunked_sequence.h"
 #include "lists/contact_row_store.h"

@@ -65,9 +65,9 @@ class WebEngineBrowser : public QWidget, public Browser {
   bool silent_ = false;
   bool hideScrollBars_ = false;
   bool localPagesReachWeb_ = false;
-  bool navigated_ = false;     // Navigate was called
-  bool startedAhead_ = false;  // by StartEngine, on an empty page
-  bool startingEngine_ = false;  // the empty page is loading
+  bool navigated_ = false;                // Navigate was called
+  bool startedAhead_ = false;             // by StartEngine, on an empty page
+  bool startingEngine_ = false;           // the empty page is loading
   std::optional<QUrl> afterEngineStart_;  // asked for meanwhile, not yet loading
   SnapshotSizes snapshotSizes_;
   std::shared_ptr<const PageSnapshot> document_;

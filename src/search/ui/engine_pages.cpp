@@ -64,7 +64,8 @@ void EnginePages::StartEngines(int from) {
   for (int n = from; n <= SearchEngineTable::kEngineCount; ++n) {
     if (!PageVisible(n)) continue;
     browsers_[n - 1]->StartEngine();
-    QTimer::singleShot(0, this, [this, n] { Guarded("engine start", [&] { StartEngines(n + 1); }); });
+    QTimer::singleShot(0, this,
+                       [this, n] { Guarded("engine start", [&] { StartEngines(n + 1); }); });
     return;
   }
 }
