@@ -72,9 +72,11 @@ class Browser {
   virtual void Navigate(std::string_view address) = 0;
 
   // Starts the browser's engine ahead of its first navigation, which then does
-  // not wait for it. Raises no event and loads no document; nothing once the
-  // engine is running.
-  virtual void StartEngine() {}
+  // not wait for it. Loads no document; raises engine started once the engine
+  // has answered, at once when it runs already or there is none to start.
+  virtual void StartEngine() {
+    if (auto handler = onEngineStarted) handler(*this);
+  }
 
   // When silent, no page ever opens a dialog: alerts, confirms, prompts,
   // authentication and certificate questions are answered "no" quietly.
@@ -123,6 +125,7 @@ class Browser {
   std::function<void(Browser&, std::string_view text)> onStatusTextChange;
   std::function<void(Browser&, int progress, int maximum)> onProgressChange;
   std::function<void(Browser&, std::string_view property)> onPropertyChange;
+  std::function<void(Browser&)> onEngineStarted;
 
  private:
   BrowserRole role_ = BrowserRole::Other;

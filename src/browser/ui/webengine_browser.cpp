@@ -180,7 +180,13 @@ void WebEngineBrowser::Navigate(std::string_view address) {
 }
 
 void WebEngineBrowser::StartEngine() {
-  if (view_) return;
+  if (startingEngine_) return;  // engine started follows
+  if (view_) {
+    Raise([&] {
+      if (auto handler = onEngineStarted) handler(*this);
+    });
+    return;
+  }
   MakeView();
   startedAhead_ = startingEngine_ = true;
   page_->load(EngineStartPage());
@@ -193,15 +199,19 @@ bool WebEngineBrowser::OnEngineStartPage() const {
 void WebEngineBrowser::EngineStarted() {
   if (!startingEngine_) return;
   startingEngine_ = false;
-  if (!afterEngineStart_) return;
-  // Not from inside the engine's own report of the empty page. The page last
-  // asked for by then loads.
-  QMetaObject::invokeMethod(
-      this,
-      [this] {
-        if (auto url = std::exchange(afterEngineStart_, std::nullopt)) page_->load(*url);
-      },
-      Qt::QueuedConnection);
+  if (afterEngineStart_) {
+    // Not from inside the engine's own report of the empty page. The page last
+    // asked for by then loads.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          if (auto url = std::exchange(afterEngineStart_, std::nullopt)) page_->load(*url);
+        },
+        Qt::QueuedConnection);
+  }
+  Raise([&] {
+    if (auto handler = onEngineStarted) handler(*this);
+  });
 }
 
 void WebEngineBrowser::SetSilent(bool silent) {

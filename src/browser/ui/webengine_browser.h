@@ -28,7 +28,7 @@ class WebEngineBrowser : public QWidget, public Browser {
   void Navigate(std::string_view address) override;
   // Makes the engine view on an empty page, which starts a renderer process
   // that the first navigation then takes over. A page asked for before the
-  // empty page is in loads once it is.
+  // empty page is in loads once it is, and engine started is raised then.
   void StartEngine() override;
   void SetSilent(bool silent) override;
   bool Silent() const override { return silent_; }
@@ -50,7 +50,8 @@ class WebEngineBrowser : public QWidget, public Browser {
   // Whether the engine's events without an address (progress, title, an ended
   // renderer) are the empty page's it was started on.
   bool OnEngineStartPage() const;
-  // The empty page is in: the page asked for meanwhile, if any, loads.
+  // The empty page is in (or its renderer ended): the page asked for
+  // meanwhile, if any, loads, and engine started is raised.
   void EngineStarted();
   // Reads the document; `httpStatus` is the server's error status, if any.
   void LoadFinished(int httpStatus = 0);

@@ -13,7 +13,6 @@ namespace {
 // keeps reloading itself (a refresh or a script that loads it again); a few
 // redirects on the way to a slow page are far fewer.
 constexpr int kStartsOfAReloadingPage = 10;
-constexpr const char* kBlankPage = "about:blank";
 
 std::string FailureText(PageFailure failure, std::string_view reason) {
   switch (failure) {
@@ -52,6 +51,11 @@ PageLoader::PageLoader(BrowserFactory& browsers, const std::string& blockSelecto
   browser_ = browsers.Create(host_.get());
   browser_->SetSilent(true);
   if (!blockSelectors.empty()) browser_->SetResultBlockSelectors(blockSelectors);
+  browser_->onEngineStarted = [this](Browser&) {
+    if (prepared_) return;
+    prepared_ = true;
+    emit Prepared();
+  };
   timeout_.setSingleShot(true);
   connect(&timeout_, &QTimer::timeout, this, [this] {
     Finish({PageLoadOutcome::Kind::LoadFailed,
@@ -62,7 +66,6 @@ PageLoader::PageLoader(BrowserFactory& browsers, const std::string& blockSelecto
 
   // The page is harvested while the browser holds it: no copy of a big page.
   browser_->onDocumentComplete = [this](Browser&, const PageSnapshot& page) {
-    EngineAnswered();
     if (!busy_ || harvesting_) return;
     timeout_.stop();
     if (page.resultBlockSelectorsInvalid) {
@@ -93,7 +96,6 @@ PageLoader::PageLoader(BrowserFactory& browsers, const std::string& blockSelecto
     if (load == load_) Finish(std::move(outcome));
   };
   browser_->onLoadFailed = [this](Browser&, PageFailure failure, std::string_view reason) {
-    EngineAnswered();
     if (busy_ && !harvesting_) {
       Finish({PageLoadOutcome::Kind::LoadFailed, FailureText(failure, reason)});
     }
@@ -127,21 +129,15 @@ void PageLoader::Abandon() {
   harvest_ = nullptr;
   done_ = nullptr;
   // The page is no longer wanted: its server need not be asked any further.
-  if (loading) browser_->Navigate(kBlankPage);
+  if (loading) browser_->Navigate("about:blank");
 }
 
 void PageLoader::Prepare() {
   if (prepared_) {
     emit Prepared();
-  } else if (!busy_) {
-    browser_->Navigate(kBlankPage);
+  } else {
+    browser_->StartEngine();
   }
-}
-
-void PageLoader::EngineAnswered() {
-  if (prepared_) return;
-  prepared_ = true;
-  emit Prepared();
 }
 
 void PageLoader::Finish(PageLoadOutcome outcome) {

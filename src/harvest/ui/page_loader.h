@@ -72,7 +72,6 @@ class PageLoader : public QObject {
 
  private:
   void Finish(PageLoadOutcome outcome);
-  void EngineAnswered();
 
   std::unique_ptr<QWidget> host_;
   Browser* browser_ = nullptr;  // in host_
@@ -81,7 +80,7 @@ class PageLoader : public QObject {
   Done done_;
   bool busy_ = false;
   bool harvesting_ = false;
-  bool prepared_ = false;  // the engine answered a load once
+  bool prepared_ = false;  // the engine has started
   int starts_ = 0;  // load starts of the page under way
   int timeoutMs_ = 0;
   std::uint64_t load_ = 0;  // counts Start and Abandon: late answers of older pages are dropped
