@@ -102,6 +102,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
        sarvex::fuzz::CutAfterBreaks(text, scan.BreakBytes(), choice)) {
     scan.Scan(piece);
   }
-  FUZZ_EXPECT(scan.Finish() == whole);
+  FUZZ_EXPECT(scan.Finish().Strings() == whole);
   return 0;
 }

@@ -4,7 +4,7 @@
 // cost a handful of allocations. Small arenas get small blocks; blocks double up
 // to 16 MiB. (Blocks of one fixed large size would each be mapped afresh by the
 // C library, page faults and all, every time an arena is filled again.) Blocks
-// of 2 MiB and more lie in huge pages (huge_pages.h).
+// of 1 MiB and more lie in huge pages (huge_pages.h).
 // Everything is freed at once.
 
 #include <algorithm>

@@ -1,5 +1,5 @@
 #pragma once
-// Memory for large arrays: blocks of 2 MiB and more ask the kernel for huge
+// Memory for large arrays: blocks of 1 MiB and more ask the kernel for huge
 // pages. An array of hundreds of megabytes read or written out of order then
 // misses the processor's address cache once per 2 MiB, not once per 4 KiB, and
 // filling it costs hundreds of page faults rather than tens of thousands.
@@ -16,12 +16,16 @@ namespace sarvex {
 
 inline constexpr std::size_t kHugePage = 2 << 20;
 
+// Blocks from half a huge page up are rounded up to whole huge pages: at most
+// 1 MiB more memory, for 256 page faults fewer.
+inline constexpr std::size_t kHugePageFrom = kHugePage / 2;
+
 // At least `size` bytes (rounded up to whole huge pages when huge pages are
 // asked for; `size` becomes the rounded size), freed with std::free. Throws
 // std::bad_alloc.
 inline char* AllocateHugePageBlock(std::size_t& size) {
   char* block;
-  if (size < kHugePage) {
+  if (size < kHugePageFrom) {
     block = static_cast<char*>(std::malloc(size));
   } else {
     size = (size + kHugePage - 1) / kHugePage * kHugePage;

@@ -7,7 +7,8 @@
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <vector>
+
+#include "harvest/found_lines.h"
 
 namespace sarvex {
 
@@ -33,8 +34,8 @@ struct HarvestJobProgress {
 // large the file): e-mail addresses in ascending order ignoring letter case, or
 // digit runs in file order. Nothing when the file cannot be read. `progress`,
 // when given, follows the scan block by block.
-std::optional<std::vector<std::string>> RunHarvestJob(const HarvestJob& job,
-                                                      HarvestJobProgress* progress = nullptr);
+std::optional<FoundLines> RunHarvestJob(const HarvestJob& job,
+                                        HarvestJobProgress* progress = nullptr);
 
 // Status texts (GBK): "提取.." (mail) or "提取..." (digits) followed by the file
 // size, "--" and the position; "完成" (mail) or "完成!" (digits) at the end.

@@ -55,7 +55,7 @@ void HarvestJobQueue::Work() {
     progress_.size.store(0);
     progress_.position.store(0);
     lock.unlock();
-    std::optional<std::vector<std::string>> found;
+    std::optional<FoundLines> found;
     try {
       found = RunHarvestJob(job, &progress_);
     } catch (const std::exception&) {

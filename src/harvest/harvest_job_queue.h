@@ -21,8 +21,7 @@ namespace sarvex {
 class HarvestJobQueue {
  public:
   // `found` is nothing when the job's file could not be read.
-  using Deliver =
-      std::function<void(const HarvestJob& job, std::optional<std::vector<std::string>> found)>;
+  using Deliver = std::function<void(const HarvestJob& job, std::optional<FoundLines> found)>;
 
   explicit HarvestJobQueue(Deliver deliver);
   // Lets the running job finish and deliver; jobs still waiting are dropped.

@@ -17,6 +17,8 @@
 #include <string_view>
 #include <vector>
 
+#include "harvest/found_lines.h"
+
 namespace sarvex {
 
 // The e-mail addresses in buffer, written there with `separator` in place of "@",
@@ -45,7 +47,7 @@ class MailAddressScan {
   const std::array<bool, 256>& BreakBytes() const { return breaks_; }
   void Scan(std::string_view piece);
   // The addresses of all pieces, sorted as FindMailAddresses sorts them.
-  std::vector<std::string> Finish();
+  FoundLines Finish();
 
  private:
   class Accepted;
@@ -63,13 +65,13 @@ class DigitRunScan {
   static const std::array<bool, 256>& BreakBytes();
   void Scan(std::string_view piece);
   // The runs of all pieces in page order.
-  std::vector<std::string> Finish() { return std::move(runs_); }
+  FoundLines Finish() { return std::move(runs_); }
 
  private:
   bool none_;  // the bounds admit no run
   std::size_t minLength_;
   std::size_t maxLength_;
-  std::vector<std::string> runs_;
+  FoundLines runs_;
 };
 
 }  // namespace sarvex

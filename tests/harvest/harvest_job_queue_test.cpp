@@ -16,7 +16,7 @@ namespace {
 
 struct Delivery {
   std::filesystem::path file;
-  std::optional<std::vector<std::string>> found;
+  std::optional<FoundLines> found;
 };
 
 TEST(HarvestJobQueue, EveryJobIsDeliveredOnceInPostingOrder) {
@@ -29,7 +29,7 @@ TEST(HarvestJobQueue, EveryJobIsDeliveredOnceInPostingOrder) {
   std::mutex mutex;
   std::vector<Delivery> deliveries;
   std::thread::id workerThread;
-  HarvestJobQueue queue([&](const HarvestJob& job, std::optional<std::vector<std::string>> found) {
+  HarvestJobQueue queue([&](const HarvestJob& job, std::optional<FoundLines> found) {
     std::lock_guard lock(mutex);
     workerThread = std::this_thread::get_id();
     deliveries.push_back({job.fileName, std::move(found)});
@@ -64,7 +64,8 @@ TEST(HarvestJobQueue, EveryJobIsDeliveredOnceInPostingOrder) {
     EXPECT_GT(i, last);
     last = i;
     ASSERT_TRUE(deliveries[k].found);
-    EXPECT_EQ(*deliveries[k].found, std::vector<std::string>{"1390000" + std::to_string(1000 + i)});
+    EXPECT_EQ(deliveries[k].found->Strings(),
+              std::vector<std::string>{"1390000" + std::to_string(1000 + i)});
   }
   for (int count : seen) EXPECT_EQ(count, 1);
   EXPECT_EQ(deliveries.back().file, dir / "missing.tmp");
@@ -75,7 +76,7 @@ TEST(HarvestJobQueue, EveryJobIsDeliveredOnceInPostingOrder) {
 // A delivery held until the test lets it go, telling the test when it starts.
 class HeldDelivery {
  public:
-  void operator()(const HarvestJob& job, std::optional<std::vector<std::string>>) {
+  void operator()(const HarvestJob& job, std::optional<FoundLines>) {
     {
       std::unique_lock lock(mutex_);
       started_.push_back(job.fileName);
@@ -152,7 +153,7 @@ TEST(HarvestJobQueue, ARunningJobFinishesBeforeTheQueueIsGone) {
 }
 
 TEST(HarvestJobQueue, AQueueThatNeverGotAJobMakesNoThread) {
-  HarvestJobQueue queue([](const HarvestJob&, std::optional<std::vector<std::string>>) {});
+  HarvestJobQueue queue([](const HarvestJob&, std::optional<FoundLines>) {});
   queue.WaitIdle();
   EXPECT_FALSE(queue.Current().running);
 }

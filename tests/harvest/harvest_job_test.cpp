@@ -23,34 +23,41 @@ HarvestJob Job(const std::filesystem::path& file, HarvestJobMode mode) {
   return job;
 }
 
+// The job's lines as strings, to set beside the expected ones.
+std::optional<Lines> Found(const HarvestJob& job, HarvestJobProgress* progress = nullptr) {
+  std::optional<FoundLines> found = RunHarvestJob(job, progress);
+  if (!found) return std::nullopt;
+  return found->Strings();
+}
+
 TEST(HarvestJob, MailJobGivesTheSortedAddressesOfTheFile) {
   test::ScratchDir dir;
   ASSERT_TRUE(WriteFileAtomic(dir / "1.tmp", "x zoe@mail.example.cn y Adam@mail.example.cn\r\n"));
-  EXPECT_EQ(RunHarvestJob(Job(dir / "1.tmp", HarvestJobMode::Mail)),
+  EXPECT_EQ(Found(Job(dir / "1.tmp", HarvestJobMode::Mail)),
             (Lines{"Adam@mail.example.cn", "zoe@mail.example.cn"}));
 
   HarvestJob hashed = Job(dir / "2.tmp", HarvestJobMode::Mail);
   hashed.separator = '#';
   ASSERT_TRUE(WriteFileAtomic(dir / "2.tmp", "sales#company.example.cn"));
-  EXPECT_EQ(RunHarvestJob(hashed), Lines{"sales@company.example.cn"});
+  EXPECT_EQ(Found(hashed), Lines{"sales@company.example.cn"});
 }
 
 TEST(HarvestJob, DigitJobGivesTheRunsInFileOrder) {
   test::ScratchDir dir;
   ASSERT_TRUE(WriteFileAtomic(dir / "1.tmp", Gbk("电话 0571-8888777 手机 13912345678 编号 123")));
   HarvestJob job = Job(dir / "1.tmp", HarvestJobMode::DigitRuns);
-  EXPECT_EQ(RunHarvestJob(job), (Lines{"0571-8888777", "13912345678"}));
+  EXPECT_EQ(Found(job), (Lines{"0571-8888777", "13912345678"}));
   job.minDigits = 3;
   job.maxDigits = 13;
-  EXPECT_EQ(RunHarvestJob(job), (Lines{"0571-8888777", "13912345678", "123"}));
+  EXPECT_EQ(Found(job), (Lines{"0571-8888777", "13912345678", "123"}));
 }
 
 TEST(HarvestJob, AMissingFileEndsTheJobAndAnEmptyOneFindsNothing) {
   test::ScratchDir dir;
-  EXPECT_EQ(RunHarvestJob(Job(dir / "none.tmp", HarvestJobMode::Mail)), std::nullopt);
+  EXPECT_EQ(Found(Job(dir / "none.tmp", HarvestJobMode::Mail)), std::nullopt);
   ASSERT_TRUE(WriteFileAtomic(dir / "empty.tmp", ""));
   HarvestJobProgress progress;
-  EXPECT_EQ(RunHarvestJob(Job(dir / "empty.tmp", HarvestJobMode::DigitRuns), &progress), Lines{});
+  EXPECT_EQ(Found(Job(dir / "empty.tmp", HarvestJobMode::DigitRuns), &progress), Lines{});
   EXPECT_EQ(progress.size.load(), 0u);
 }
 
@@ -70,7 +77,7 @@ TEST(HarvestJob, ProgressFollowsTheScanAndTheThreadsHookStillRuns) {
         seen.push_back(progress.position.load());
       },
       std::chrono::milliseconds(0));
-  EXPECT_EQ(RunHarvestJob(Job(dir / "big.tmp", HarvestJobMode::DigitRuns), &progress),
+  EXPECT_EQ(Found(Job(dir / "big.tmp", HarvestJobMode::DigitRuns), &progress),
             Lines{"13912345678"});
   EXPECT_EQ(progress.size.load(), bytes.size());
   EXPECT_EQ(progress.position.load(), bytes.size());
@@ -101,8 +108,8 @@ TEST(HarvestJob, MatchesAcrossReadBlocksAreFoundAsInTheWholeFile) {
   const Lines addresses = FindMailAddresses(bytes);
   const Lines runs = FindDigitRuns(bytes, 7, 14);
   EXPECT_EQ(addresses.size() + runs.size(), placed);
-  EXPECT_EQ(RunHarvestJob(Job(dir / "page.tmp", HarvestJobMode::Mail)), addresses);
-  EXPECT_EQ(RunHarvestJob(Job(dir / "page.tmp", HarvestJobMode::DigitRuns)), runs);
+  EXPECT_EQ(Found(Job(dir / "page.tmp", HarvestJobMode::Mail)), addresses);
+  EXPECT_EQ(Found(Job(dir / "page.tmp", HarvestJobMode::DigitRuns)), runs);
 }
 
 // A stretch longer than any block without a byte that could end a match.
@@ -110,13 +117,12 @@ TEST(HarvestJob, MatchesLongerThanABlock) {
   test::ScratchDir dir;
   const std::string local(3 << 20, 'a');
   ASSERT_TRUE(WriteFileAtomic(dir / "mail.tmp", " " + local + "@example.com "));
-  EXPECT_EQ(RunHarvestJob(Job(dir / "mail.tmp", HarvestJobMode::Mail)),
-            Lines{local + "@example.com"});
+  EXPECT_EQ(Found(Job(dir / "mail.tmp", HarvestJobMode::Mail)), Lines{local + "@example.com"});
   HarvestJob digits = Job(dir / "digits.tmp", HarvestJobMode::DigitRuns);
   digits.maxDigits = 4 << 20;
   const std::string run(3 << 20, '5');
   ASSERT_TRUE(WriteFileAtomic(dir / "digits.tmp", "x" + run + "x1234567"));
-  EXPECT_EQ(RunHarvestJob(digits), (Lines{run, "1234567"}));
+  EXPECT_EQ(Found(digits), (Lines{run, "1234567"}));
 }
 
 TEST(HarvestJob, StatusTexts) {

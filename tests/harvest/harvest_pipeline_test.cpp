@@ -84,7 +84,10 @@ TEST_F(HarvestPipelineTest, JobLinesKeepTheSourceOfTheirPage) {
   HarvestSource source;
   source.kind = HarvestSourceKind::Page;
   source.address = "file:///p.html";
-  pipeline.EmitJobLines({"a", "b"}, source);
+  FoundLines lines;
+  lines.Add("a");
+  lines.Add("b");
+  pipeline.EmitJobLines(lines, source);
   EXPECT_EQ(outlet.lines, (std::vector<std::string>{"a", "b"}));
   ASSERT_EQ(outlet.sources.size(), 2u);
   EXPECT_EQ(outlet.sources[1], source);

@@ -22,7 +22,7 @@ HarvestJobRunner::HarvestJobRunner(StatusPanelBar& status, LineOut emitLine, QOb
   progressTimer_->setInterval(kProgressRefreshMs);
   connect(progressTimer_, &QTimer::timeout, this, &HarvestJobRunner::ShowProgress);
   queue_ = std::make_unique<HarvestJobQueue>(
-      [this](const HarvestJob& job, std::optional<std::vector<std::string>> found) {
+      [this](const HarvestJob& job, std::optional<FoundLines> found) {
         // On the worker thread: hand the result over to the interface thread.
         QMetaObject::invokeMethod(
             this,
@@ -67,8 +67,8 @@ void HarvestJobRunner::EmitResults() {
     Result result = std::move(results_.front());
     results_.pop_front();
     if (result.found) {  // an unreadable file ends its job without a word
-      for (std::string& line : *result.found) {
-        Guarded("HarvestJob", [&] { emitLine_(std::move(line)); });
+      for (const std::string_view line : *result.found) {
+        Guarded("HarvestJob", [&] { emitLine_(std::string(line)); });
         PumpEvents();
       }
       status_.SetPanelText(0, HarvestJobDoneText(result.mode));

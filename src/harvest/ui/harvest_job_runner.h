@@ -42,7 +42,7 @@ class HarvestJobRunner : public QObject {
  private:
   struct Result {
     HarvestJobMode mode;
-    std::optional<std::vector<std::string>> found;
+    std::optional<FoundLines> found;
   };
   void Delivered(Result result);
   void EmitResults();
