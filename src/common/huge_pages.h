@@ -16,8 +16,8 @@ namespace sarvex {
 
 inline constexpr std::size_t kHugePage = 2 << 20;
 
-// Blocks from half a huge page up are rounded up to whole huge pages: at most
-// 1 MiB more memory, for 256 page faults fewer.
+// Blocks from half a huge page up lie in huge pages: a block of 1 MiB takes
+// 2 MiB, and fills with one page fault instead of 256.
 inline constexpr std::size_t kHugePageFrom = kHugePage / 2;
 
 // At least `size` bytes (rounded up to whole huge pages when huge pages are
