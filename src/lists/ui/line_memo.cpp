@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "common/codepage.h"
 #include "common/line_file.h"
 #include "common/ui/qt_text.h"
 
@@ -58,7 +59,12 @@ void LineMemo::AppendLine(const std::string& line) {
   if (!HasPendingLines() || pending_.back().size() >= kPiece) pending_.emplace_back();
   QString& tail = pending_.back();
   if (!end_.empty && !end_.afterBreak) tail += BreakBeforeLine();
-  const QString text = FromGbk(line);
+  // Converted once and copied once: a page's whole text may come as one line
+  // of megabytes, and every buffer it passes through is new memory to fill.
+  const std::u16string converted = GbkToUtf16(line);
+  const QStringView text(converted);
+  if (text.size() > kPiece)
+    tail.reserve(tail.size() + text.size() + text.size() / kDisplayLine + 2);
   for (qsizetype from = 0; from < text.size(); from += kDisplayLine) {
     const qsizetype size = std::min(kDisplayLine, text.size() - from);
     if (from > 0) {
@@ -66,7 +72,7 @@ void LineMemo::AppendLine(const std::string& line) {
       end_.blockLines = 1;
       end_.blockChars = 0;
     }
-    tail += QStringView(text).sliced(from, size);
+    tail += text.sliced(from, size);
     end_.blockChars += size;
   }
   end_.empty = false;
@@ -104,8 +110,8 @@ void LineMemo::Flush(bool bounded) {
   const int firstChanged = end.blockNumber();
   while (HasPendingLines()) {
     const QString& piece = pending_.front();
-    const qsizetype size = bounded ? std::min(kPiece, piece.size() - pendingFrom_)
-                                   : piece.size() - pendingFrom_;
+    const qsizetype size =
+        bounded ? std::min(kPiece, piece.size() - pendingFrom_) : piece.size() - pendingFrom_;
     InsertPiece(end, QStringView(piece).sliced(pendingFrom_, size));
     pendingFrom_ += size;
     if (pendingFrom_ >= piece.size()) {
