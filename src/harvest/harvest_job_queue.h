@@ -10,9 +10,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
-#include <string>
 #include <thread>
-#include <vector>
 
 #include "harvest/harvest_job.h"
 
