@@ -30,7 +30,7 @@ namespace {
 using sarvex::bench::WindowSession;
 
 constexpr int kStartRuns = 5;
-constexpr int kWarmSearches = 3;
+constexpr int kWarmSearches = 5;
 constexpr int kSearchTimeoutMs = 120000;
 
 // Milliseconds since this process started, as the kernel counts it.
@@ -177,7 +177,7 @@ int Measure(int argc, char** argv) {
     starts.push_back(child.readAllStandardOutput().trimmed().toDouble());
   }
   std::printf(
-      "start to window shown   median %6.0f ms  min %6.0f  max %6.0f  (%d runs, target 1000)\n",
+      "start to window shown   median %6.0f ms  min %6.0f  max %6.0f  (%d runs, goal < 250)\n",
       Median(starts), *std::min_element(starts.begin(), starts.end()),
       *std::max_element(starts.begin(), starts.end()), kStartRuns);
 
@@ -197,7 +197,7 @@ int Measure(int argc, char** argv) {
     std::fprintf(stderr, "window_bench: the eleven pages did not complete\n");
     return 1;
   }
-  std::printf("search all, first       %6lld ms  (browser processes start; target 2000)\n",
+  std::printf("search all, first       %6lld ms  (browser processes start; goal < 1000)\n",
               static_cast<long long>(timer.elapsed()));
   std::vector<double> warm;
   for (int run = 0; run < kWarmSearches; ++run) {
@@ -205,10 +205,10 @@ int Measure(int argc, char** argv) {
     if (!session.SearchAll(QString("k%1").arg(run), kSearchTimeoutMs)) return 1;
     warm.push_back(static_cast<double>(timer.elapsed()));
   }
-  std::printf("search all, again       median %6.0f ms  (%d runs, target 2000)\n", Median(warm),
-              kWarmSearches);
+  std::printf("search all, again       median %6.0f ms  min %6.0f  (%d runs, goal < 200)\n",
+              Median(warm), *std::min_element(warm.begin(), warm.end()), kWarmSearches);
   PrintMemory("eleven pages loaded", MeasureTree());
-  std::printf("target: PSS of the whole tree at most 600 MiB\n");
+  std::printf("goal: PSS of the whole tree at most 600 MiB\n");
   return 0;
 }
 
