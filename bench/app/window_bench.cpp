@@ -2,9 +2,12 @@
 //   - start: from process start to the main window's first paint, in fresh
 //     processes made as main() makes them (median of several);
 //   - search: from pressing "全部搜索" to all eleven engine pages complete, the
-//     first time (browser processes starting) and again (warm);
+//     first time (browser processes starting) and again (warm), twenty times:
+//     the engine keeps earlier pages of each tab, and repeated searches settle
+//     some 20 ms slower and 130 MiB larger than the first few;
 //   - memory: PSS and RSS summed over the process and every process under it
-//     (the browser engine's), without the fixture server, with eleven pages loaded.
+//     (the browser engine's), without the fixture server, shown before the
+//     first search and after the last.
 // Run with the offscreen platform (and, as root, the engine's --no-sandbox).
 #include <time.h>
 #include <unistd.h>
@@ -30,7 +33,7 @@ namespace {
 using sarvex::bench::WindowSession;
 
 constexpr int kStartRuns = 5;
-constexpr int kWarmSearches = 5;
+constexpr int kWarmSearches = 20;
 constexpr int kSearchTimeoutMs = 120000;
 
 // Milliseconds since this process started, as the kernel counts it.

@@ -21,6 +21,7 @@
 #include "common/ui/message_service.h"
 #include "common/ui/qt_text.h"
 #include "common/ui/status_panel_bar.h"
+#include "common/ui/tab_pages.h"
 #include "common/version.h"
 #include "desktop/icon_file.h"
 #include "desktop/toolbar_button.h"
@@ -109,7 +110,7 @@ void MainWindow::BuildWindow() {
   column->setSpacing(0);
   top_ = new TopPanel(central, central);
   column->addWidget(top_);
-  lowerPages_ = new QTabWidget(central);
+  lowerPages_ = new TabPages(central);
   lowerPages_->setObjectName("suiPageControl2");
   lowerPages_->setTabPosition(QTabWidget::South);
   column->addWidget(lowerPages_, 1);
@@ -117,7 +118,7 @@ void MainWindow::BuildWindow() {
   setStatusBar(statusBar_);
 
   QWidget* common = MakePage("suiTabSheet14");
-  upperPages_ = new QTabWidget(common);
+  upperPages_ = new TabPages(common);
   upperPages_->setObjectName("suiPageControl1");
   common->layout()->addWidget(upperPages_);
   lowerPages_->addTab(common, QString::fromUtf8("常用"));

@@ -168,8 +168,8 @@ void EnginePages::SetState(int n, EnginePageState state) {
   QWidget* page = Page(n);
   if (!page) return;
   states_[n - 1] = state;
-  pages_->setTabText(pages_->indexOf(page),
-                     FromGbk(engines_.EngineAt(n)->caption + EnginePageStateMark(state)));
+  SetPageTabText(pages_, pages_->indexOf(page),
+                 FromGbk(engines_.EngineAt(n)->caption + EnginePageStateMark(state)));
   if (const std::string text = EnginePageStateText(state); !text.empty()) {
     services_.status.ShowBrowserStatus(BrowserRole::EnginePage, n, text);
   }
