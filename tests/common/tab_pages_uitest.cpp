@@ -1,11 +1,15 @@
 // Changing a tab repaints the pages only when it moves them: a new tab text or
 // a tab shown again that leaves the pages and the current tab where they were
-// repaints the tab bar alone; one that moves the current tab repaints the pages,
-// so that nothing on screen is left stale.
+// repaints the tab bar alone; one that moves the current tab repaints the pages.
+// Either way the window on screen (its backing store) matches what its widgets
+// paint now: nothing is left stale.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QPaintEvent>
+#include <QPixmap>
+#include <QScreen>
 #include <QTabBar>
 #include <QTest>
 #include <QVBoxLayout>
@@ -79,6 +83,11 @@ TEST_P(TabPagesTest, RepaintsThePagesOnlyWhenTheChangeMovesThem) {
   EXPECT_EQ(pages->tabBar()->tabRect(c.current) != currentTabBefore, c.pagesRepainted) << c.what;
   EXPECT_EQ(current.geometry(), pages->currentWidget()->geometry()) << c.what;
   EXPECT_GT(tabBarPaints.paints, 0) << c.what;
+  // What is on screen is what the widgets paint now: nothing left stale.
+  const QImage onScreen = window.screen()->grabWindow(window.winId()).toImage();
+  const QImage fresh = window.grab().toImage();
+  EXPECT_EQ(onScreen.convertToFormat(QImage::Format_RGB32), fresh.convertToFormat(QImage::Format_RGB32))
+      << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(
