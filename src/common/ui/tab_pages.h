@@ -4,7 +4,7 @@
 // A plain QTabWidget lays itself out again and repaints itself whole, pages
 // and all, each time its tab bar asks for a new layout, which the tab bar does
 // whenever a tab's text changes. With a loading mark put on and taken off each
-// engine tab, every search repainted the whole window some forty times. Here a
+// engine tab, every search repainted the whole window some thirty times. Here a
 // new layout that leaves the tab bar, the pages and the current tab where they
 // were repaints nothing more: the tab bar has already repainted itself.
 
