@@ -76,12 +76,13 @@ TEST_P(TabPagesTest, RepaintsThePagesOnlyWhenTheChangeMovesThem) {
   pages->tabBar()->installEventFilter(&tabBarPaints);
   ASSERT_LT(pages->tabBar()->width(), pages->tabBar()->sizeHint().width());
   const QRect currentTabBefore = pages->tabBar()->tabRect(c.current);
+  const QRect pageBefore = current.geometry();
   c.change(pages);
   QTest::qWait(50);
 
   EXPECT_EQ(current.paints > pagePaintsBefore, c.pagesRepainted) << c.what;
   EXPECT_EQ(pages->tabBar()->tabRect(c.current) != currentTabBefore, c.pagesRepainted) << c.what;
-  EXPECT_EQ(current.geometry(), pages->currentWidget()->geometry()) << c.what;
+  EXPECT_EQ(current.geometry(), pageBefore) << c.what;
   EXPECT_GT(tabBarPaints.paints, 0) << c.what;
   // What is on screen is what the widgets paint now: nothing left stale.
   const QImage onScreen = window.screen()->grabWindow(window.winId()).toImage();
