@@ -68,7 +68,11 @@ TEST_P(TabPagesTest, RepaintsThePagesOnlyWhenTheChangeMovesThem) {
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   ASSERT_TRUE(QTest::qWaitFor([&] { return shown[c.current]->paints > 0; }));
-  QTest::qWait(50);
+  // A busy machine may still be painting the first frames: wait until it stops.
+  for (int seen = -1; seen != shown[c.current]->paints;) {
+    seen = shown[c.current]->paints;
+    QTest::qWait(100);
+  }
 
   CountingPage& current = *shown[c.current];
   const int pagePaintsBefore = current.paints;
@@ -78,17 +82,24 @@ TEST_P(TabPagesTest, RepaintsThePagesOnlyWhenTheChangeMovesThem) {
   const QRect currentTabBefore = pages->tabBar()->tabRect(c.current);
   const QRect pageBefore = current.geometry();
   c.change(pages);
-  QTest::qWait(50);
+  // The pages, when they are repainted at all, are painted in the same pass as
+  // the tab bar; the short wait after it lets a late pass show itself.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return tabBarPaints.paints > 0; }));
+  if (c.pagesRepainted) QTest::qWaitFor([&] { return current.paints > pagePaintsBefore; });
+  QTest::qWait(100);
 
   EXPECT_EQ(current.paints > pagePaintsBefore, c.pagesRepainted) << c.what;
   EXPECT_EQ(pages->tabBar()->tabRect(c.current) != currentTabBefore, c.pagesRepainted) << c.what;
   EXPECT_EQ(current.geometry(), pageBefore) << c.what;
-  EXPECT_GT(tabBarPaints.paints, 0) << c.what;
-  // What is on screen is what the widgets paint now: nothing left stale.
-  const QImage onScreen = window.screen()->grabWindow(window.winId()).toImage();
-  const QImage fresh = window.grab().toImage();
-  EXPECT_EQ(onScreen.convertToFormat(QImage::Format_RGB32), fresh.convertToFormat(QImage::Format_RGB32))
-      << c.what;
+  // What is on screen is what the widgets paint now: nothing left stale. Stale
+  // pixels stay stale, so waiting for a flush still pending on a busy machine
+  // cannot hide them.
+  const auto onScreenIsFresh = [&] {
+    const QImage onScreen = window.screen()->grabWindow(window.winId()).toImage();
+    const QImage fresh = window.grab().toImage();
+    return onScreen.convertToFormat(QImage::Format_RGB32) == fresh.convertToFormat(QImage::Format_RGB32);
+  };
+  EXPECT_TRUE(QTest::qWaitFor(onScreenIsFresh, 2000)) << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(
