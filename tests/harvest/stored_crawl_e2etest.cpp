@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QThread>
 #include <algorithm>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -142,14 +143,22 @@ void FourWorkersShareOneCrawlThoughOneIsKilledAndOneStopped(const std::string& s
   // Each address loaded once, but the pages the killed and the stopped worker
   // held, loaded once more by another.
   const std::vector<RecordedRequest> requests = server.Requests();
+  const std::map<std::string, int> loads = LoadCounts(requests);
   std::size_t again = 0;
-  for (const auto& [page, loads] : LoadCounts(requests)) {
-    EXPECT_LE(loads, 2) << page;
-    again += loads == 2;
+  for (const auto& [page, count] : loads) {
+    EXPECT_LE(count, 2) << page;
+    again += count == 2;
   }
   EXPECT_LE(again, 2u);
-  EXPECT_EQ(LoadCounts(requests).size(), static_cast<std::size_t>(kShopPages));
-  const ClosestHostLoads closest = ClosestLoadsOfAHost(requests);
+  EXPECT_EQ(loads.size(), static_cast<std::size_t>(kShopPages));
+  // The stopped worker's request for its page leaves whenever it runs again,
+  // whatever the frontier has leased meanwhile: the host delay holds between
+  // the pages loaded once.
+  std::vector<RecordedRequest> loadedOnce;
+  for (const RecordedRequest& request : requests) {
+    if (loads.at(request.host + request.target.toStdString()) == 1) loadedOnce.push_back(request);
+  }
+  const ClosestHostLoads closest = ClosestLoadsOfAHost(loadedOnce);
   EXPECT_GE(closest.ms, 300 - kRequestJitterMs) << closest.which;
 }
 

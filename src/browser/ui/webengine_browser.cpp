@@ -169,6 +169,10 @@ void WebEngineBrowser::MakeView() {
 void WebEngineBrowser::Navigate(std::string_view address) {
   MakeView();
   navigated_ = true;
+  // Answers still due for the page being left are dropped: whoever asked for
+  // this address must not get that page for it. The engine's own start of the
+  // new load can come after them, or not at all when it replaces a load.
+  ++loads_;
   const QUrl url = NavigationUrl(FromGbk(address));
   // A load that replaces one still under way raises no load started of its
   // own: the page asked for waits until the engine's empty page is in.
@@ -239,9 +243,10 @@ void WebEngineBrowser::SetLocalPagesReachWeb(bool allow) {
 
 void WebEngineBrowser::LoadFinished(int httpStatus) {
   std::weak_ptr<char> alive = lifetime_;
-  RaiseStatusText(QStringLiteral("完成"));
-  if (alive.expired()) return;  // a status handler destroyed this browser
   const quint64 load = loads_;
+  RaiseStatusText(QStringLiteral("完成"));
+  // A status handler destroyed this browser or sent it elsewhere.
+  if (alive.expired() || load != loads_) return;
   // Answers for an earlier load are dropped: the page has moved on and its own
   // completion follows.
   auto run = [this, alive, load](const QString& script,

@@ -72,7 +72,7 @@ class WebEngineBrowser : public QWidget, public Browser {
   std::optional<QUrl> afterEngineStart_;  // asked for meanwhile, not yet loading
   SnapshotSizes snapshotSizes_;
   std::shared_ptr<const PageSnapshot> document_;
-  // Counts loads started: a document read for an earlier load is dropped.
+  // Counts loads started and asked for: a document read for an earlier load is dropped.
   quint64 loads_ = 0;
   // The link under the mouse, as last reported: the engine also reports "no
   // link" as each page comes, which must not wipe the status of the load.
