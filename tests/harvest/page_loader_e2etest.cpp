@@ -72,8 +72,8 @@ TEST_F(PageLoaderTest, ThePageAskedForAfterAnAbandonedOneIsThePageHarvested) {
         [&](const PageLoadOutcome&) { firstOver = true; });
     ASSERT_TRUE(
         WaitUntil([&] { return std::ranges::count(server_->Targets(), firstPath) > 0; }, 60000));
-    // Abandoned while its server takes its time: the loader turns to its empty
-    // page, and the next page is asked for at once.
+    // Abandoned while its server takes its time: the next page is asked for at
+    // once.
     loader.Abandon();
     EXPECT_EQ(Load(loader, next), next) << round;
     EXPECT_FALSE(firstOver);

@@ -44,18 +44,7 @@ std::string PageLoadReport(const std::string& input, const PageLoadOutcome& outc
 }
 
 PageLoader::PageLoader(BrowserFactory& browsers, const std::string& blockSelectors)
-    : host_(std::make_unique<QWidget>()) {
-  // Laid out as on a screen: a page laid out in a box of no width breaks its
-  // text at every character, and a big page then runs the engine out of memory.
-  host_->resize(1280, 1024);
-  browser_ = browsers.Create(host_.get());
-  browser_->SetSilent(true);
-  if (!blockSelectors.empty()) browser_->SetResultBlockSelectors(blockSelectors);
-  browser_->onEngineStarted = [this](Browser&) {
-    if (prepared_) return;
-    prepared_ = true;
-    emit Prepared();
-  };
+    : browsers_(browsers), blockSelectors_(blockSelectors) {
   timeout_.setSingleShot(true);
   connect(&timeout_, &QTimer::timeout, this, [this] {
     Finish({PageLoadOutcome::Kind::LoadFailed,
@@ -63,6 +52,23 @@ PageLoader::PageLoader(BrowserFactory& browsers, const std::string& blockSelecto
                 ? "the page kept reloading itself"
                 : "no page within " + std::to_string(timeoutMs_ / 1000) + " seconds"});
   });
+  MakeBrowser();
+}
+
+void PageLoader::MakeBrowser() {
+  if (browser_) ForgetBrowser();
+  // Laid out as on a screen: a page laid out in a box of no width breaks its
+  // text at every character, and a big page then runs the engine out of memory.
+  host_ = std::make_unique<QWidget>();
+  host_->resize(1280, 1024);
+  browser_ = browsers_.Create(host_.get());
+  browser_->SetSilent(true);
+  if (!blockSelectors_.empty()) browser_->SetResultBlockSelectors(blockSelectors_);
+  browser_->onEngineStarted = [this](Browser&) {
+    if (prepared_) return;
+    prepared_ = true;
+    emit Prepared();
+  };
 
   // The page is harvested while the browser holds it: no copy of a big page.
   browser_->onDocumentComplete = [this](Browser&, const PageSnapshot& page) {
@@ -103,7 +109,10 @@ PageLoader::PageLoader(BrowserFactory& browsers, const std::string& blockSelecto
   browser_->onLoadStarted = [this](Browser&) { ++starts_; };
 }
 
-PageLoader::~PageLoader() {
+PageLoader::~PageLoader() { ForgetBrowser(); }
+
+void PageLoader::ForgetBrowser() {
+  browser_->onEngineStarted = nullptr;
   browser_->onDocumentComplete = nullptr;
   browser_->onLoadFailed = nullptr;
   browser_->onLoadStarted = nullptr;
@@ -129,7 +138,9 @@ void PageLoader::Abandon() {
   harvest_ = nullptr;
   done_ = nullptr;
   // The page is no longer wanted: its server need not be asked any further.
-  if (loading) browser_->Navigate("about:blank");
+  // The next page goes to a browser of its own: the engine can still report
+  // the page left, late, as if it were the one asked for after it.
+  if (loading) MakeBrowser();
 }
 
 void PageLoader::Prepare() {

@@ -71,8 +71,14 @@ class PageLoader : public QObject {
   void Prepared();
 
  private:
+  // A new browser in a new host, the one before (if any) going with its host.
+  void MakeBrowser();
+  // Its handlers no longer call this loader.
+  void ForgetBrowser();
   void Finish(PageLoadOutcome outcome);
 
+  BrowserFactory& browsers_;
+  const std::string blockSelectors_;
   std::unique_ptr<QWidget> host_;
   Browser* browser_ = nullptr;  // in host_
   QTimer timeout_;
