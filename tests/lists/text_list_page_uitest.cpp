@@ -104,8 +104,9 @@ TEST_F(TextListPageTest, TheScrollBarSpansEveryAppendedLine) {
   page.show();
   for (int i = 0; i < 1000; ++i) page.AppendLine("line " + std::to_string(i));
   page.AppendLine("");
-  QApplication::processEvents();
   LineMemo* memo = page.Memo();
+  // The lines go in over short rounds; a busy machine needs more of them.
+  for (int round = 0; round < 100 && memo->HasPendingLines(); ++round) QApplication::processEvents();
   ASSERT_FALSE(memo->HasPendingLines());
   EXPECT_LT(memo->document()->blockCount(), 100);
   QScrollBar* bar = memo->verticalScrollBar();
