@@ -56,7 +56,6 @@ PageLoader::PageLoader(BrowserFactory& browsers, const std::string& blockSelecto
 }
 
 void PageLoader::MakeBrowser() {
-  if (browser_) ForgetBrowser();
   // Laid out as on a screen: a page laid out in a box of no width breaks its
   // text at every character, and a big page then runs the engine out of memory.
   host_ = std::make_unique<QWidget>();
@@ -109,10 +108,7 @@ void PageLoader::MakeBrowser() {
   browser_->onLoadStarted = [this](Browser&) { ++starts_; };
 }
 
-PageLoader::~PageLoader() { ForgetBrowser(); }
-
-void PageLoader::ForgetBrowser() {
-  browser_->onEngineStarted = nullptr;
+PageLoader::~PageLoader() {
   browser_->onDocumentComplete = nullptr;
   browser_->onLoadFailed = nullptr;
   browser_->onLoadStarted = nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 // One browser of the program's browser layer in a host widget that is never
-// shown, loading one page at a time for sarvex-harvest: the page's document is
+// shown (a fresh one after a page abandoned while it loads), loading one page
+// at a time for sarvex-harvest: the page's document is
 // handed over while the browser holds it, or the reason none came (a load
 // failure, the server's own error page, no page within the time, a page that
 // keeps reloading itself). The harvester of given pages uses one; the crawl's
@@ -71,10 +72,8 @@ class PageLoader : public QObject {
   void Prepared();
 
  private:
-  // A new browser in a new host, the one before (if any) going with its host.
+  // A new browser in a new host; the one before (if any) goes with its host.
   void MakeBrowser();
-  // Its handlers no longer call this loader.
-  void ForgetBrowser();
   void Finish(PageLoadOutcome outcome);
 
   BrowserFactory& browsers_;
