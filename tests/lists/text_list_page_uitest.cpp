@@ -98,7 +98,9 @@ TEST_F(TextListPageTest, LongAndEmptyLinesComeBackAsTheyWentIn) {
 }
 
 // Appended lines share blocks; the scroll bar still spans every line before any
-// of them is laid out, and the end of the list is where it leads.
+// of them is laid out, also once the memo has a new width (the scroll bar that
+// comes with the lines narrows it; so does a narrower window), and the end of
+// the list is where it leads.
 TEST_F(TextListPageTest, TheScrollBarSpansEveryAppendedLine) {
   page.resize(500, 400);
   page.show();
@@ -108,6 +110,10 @@ TEST_F(TextListPageTest, TheScrollBarSpansEveryAppendedLine) {
   // The lines go in over short rounds; a busy machine needs more of them.
   for (int round = 0; round < 100 && memo->HasPendingLines(); ++round) QApplication::processEvents();
   ASSERT_FALSE(memo->HasPendingLines());
+  const int width = memo->viewport()->width();
+  page.resize(460, 400);
+  QApplication::processEvents();
+  ASSERT_NE(memo->viewport()->width(), width);
   EXPECT_LT(memo->document()->blockCount(), 100);
   QScrollBar* bar = memo->verticalScrollBar();
   EXPECT_EQ(bar->maximum() + bar->pageStep(), memo->document()->lineCount());

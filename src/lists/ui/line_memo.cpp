@@ -1,8 +1,10 @@
 #include "lists/ui/line_memo.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMouseEvent>
+#include <QResizeEvent>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -120,15 +122,31 @@ void LineMemo::Flush(bool bounded) {
     }
     if (bounded && round.elapsed() >= kRoundMs) break;
   }
-  // The layout counts a block's lines only once it lays the block out, which
-  // it does for blocks in view: told now, before the round's change reaches
-  // it, the scroll bar spans every line, not one per block.
-  for (QTextBlock block = document()->findBlockByNumber(firstChanged); block.isValid();
+  // Told now, before the round's change reaches the layout, the scroll bar
+  // spans every line.
+  CountLines(firstChanged);
+  end.endEditBlock();
+  if (HasPendingLines()) flushTimer_->start();
+}
+
+// The layout counts a block's lines only once it lays the block out, which it
+// does for blocks in view; it takes any other block for one line.
+void LineMemo::CountLines(int firstBlock) {
+  for (QTextBlock block = document()->findBlockByNumber(firstBlock); block.isValid();
        block = block.next()) {
     block.setLineCount(LinesOf(block.text()));
   }
-  end.endEditBlock();
-  if (HasPendingLines()) flushTimer_->start();
+}
+
+void LineMemo::resizeEvent(QResizeEvent* event) {
+  QPlainTextEdit::resizeEvent(event);
+  // A new width lays the document out afresh, every block counted as one line
+  // again: the scroll bar, which appears as the first lines come in, would
+  // then span a line per block. Counted again and told, it spans every line.
+  if (event->oldSize().width() == event->size().width()) return;
+  CountLines(0);
+  QAbstractTextDocumentLayout* layout = document()->documentLayout();
+  emit layout->documentSizeChanged(layout->documentSize());
 }
 
 void LineMemo::InsertPiece(QTextCursor& end, QStringView piece) {

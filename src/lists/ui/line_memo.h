@@ -39,12 +39,15 @@ class LineMemo : public QPlainTextEdit {
  protected:
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   // Puts pending text into the memo: all of it, or with `bounded` what goes in
   // within one round.
   void Flush(bool bounded);
   void InsertPiece(QTextCursor& end, QStringView piece);
+  // Tells the layout how many lines each block from `first` on holds.
+  void CountLines(int firstBlock);
   // The break put before a new line: a line separator while the last block
   // has room, else a new block.
   QChar BreakBeforeLine();
