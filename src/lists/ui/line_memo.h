@@ -46,7 +46,7 @@ class LineMemo : public QPlainTextEdit {
   // within one round.
   void Flush(bool bounded);
   void InsertPiece(QTextCursor& end, QStringView piece);
-  // Tells the layout how many lines each block from `first` on holds.
+  // Tells the layout how many lines each block from firstBlock on holds.
   void CountLines(int firstBlock);
   // The break put before a new line: a line separator while the last block
   // has room, else a new block.
