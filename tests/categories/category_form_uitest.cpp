@@ -119,7 +119,7 @@ TEST_F(CategoryFormTest, StoredZeroHidesTheSiteAndKeepsItOutOfASearchButNotOfASe
   Open(1, true, true);
   EXPECT_EQ(NavigatedSites(), Range(1, 9));
   EXPECT_FALSE(Form()->SiteTabVisible(3));
-  Site(3)->LoadDocument({"http://x/", "", "", {}});
+  Site(3)->LoadDocument(DocumentAt("http://x/"));
   EXPECT_TRUE(Form()->SiteTabVisible(3));
   EXPECT_FALSE(Form()->Switch(3)->isChecked());
   ClickLabel("Label2");
@@ -195,16 +195,16 @@ TEST_F(CategoryFormTest, EverySwitchOffSearchesNothingAndASearchOfAllShowsTabsAs
 
   Open(3, true, true);
   EXPECT_EQ(NavigatedSites(), Range(1, 8));
-  Site(5)->LoadDocument({"http://x/", "", "", {}});
+  Site(5)->LoadDocument(DocumentAt("http://x/"));
   EXPECT_EQ(VisibleTabs(), std::vector<int>{5});
-  Site(2)->LoadDocument({"http://x/", "", "", {}});
+  Site(2)->LoadDocument(DocumentAt("http://x/"));
   EXPECT_EQ(VisibleTabs(), (std::vector<int>{2, 5}));
 }
 
 TEST_F(CategoryFormTest, AFormOpenedByItsPageShowsBlankBrowsersAndDoesNotTurnPages) {
   Open(2, false, false);
   EXPECT_EQ(NavigatedSites(), std::vector<int>{});
-  for (int n = 1; n <= 6; ++n) Site(n)->SetDocument({"http://x/", "", "", {}}, {Gbk("下一页")});
+  for (int n = 1; n <= 6; ++n) Site(n)->SetDocument(DocumentAt("http://x/"), {Gbk("下一页")});
   ClickLabel("Label19");
   ClickLabel("Label20");
   for (int n = 1; n <= 6; ++n) EXPECT_TRUE(Site(n)->ClickTexts().empty()) << n;
@@ -308,7 +308,7 @@ TEST_F(CategoryFormTest, AFormClosedFromItsOwnHandlerLivesUntilTheHandlerReturns
   QPointer<CategoryForm> old = Form();
   bool aliveInHandler = false;
   // The page turn of site 1 opens another form, as a click on a page tab would.
-  Site(1)->SetDocument({"http://x/", "", "", {}}, {Gbk("下一页")});
+  Site(1)->SetDocument(DocumentAt("http://x/"), {Gbk("下一页")});
   Site(1)->onElementClicked = [&](FakeBrowser&, std::size_t) {
     pages->OpenCategoryForm(2, false, false);
     aliveInHandler = !old.isNull();

@@ -101,7 +101,7 @@ TEST_F(CategoryWindowTest, StatusTextGoesToTheMainStatusBar) {
 TEST_F(CategoryWindowTest, LabelsTurnPagesThroughTheWindowsLinkClicking) {
   Lower()->setCurrentIndex(11);
   Search("buy", "suiButton1");
-  Site(3)->SetDocument({"http://x/", "", "", {}}, {Gbk("下一页"), Gbk("上一页")});
+  Site(3)->SetDocument(DocumentAt("http://x/"), {Gbk("下一页"), Gbk("上一页")});
   QTest::mouseClick(Form()->findChild<QLabel*>("Label2"), Qt::LeftButton);
   EXPECT_EQ(Site(3)->ClickedElements(), std::vector<std::size_t>{0});
   EXPECT_EQ(Site(1)->ClickTexts(), std::vector<std::string>{Gbk("下一页")});

@@ -85,7 +85,10 @@ TEST_P(TabPagesTest, RepaintsThePagesOnlyWhenTheChangeMovesThem) {
   // The pages, when they are repainted at all, are painted in the same pass as
   // the tab bar; the short wait after it lets a late pass show itself.
   ASSERT_TRUE(QTest::qWaitFor([&] { return tabBarPaints.paints > 0; }));
-  if (c.pagesRepainted) QTest::qWaitFor([&] { return current.paints > pagePaintsBefore; });
+  // Whether the pages' paint came is checked below, once the late pass had its chance.
+  if (c.pagesRepainted) {
+    static_cast<void>(QTest::qWaitFor([&] { return current.paints > pagePaintsBefore; }));
+  }
   QTest::qWait(100);
 
   EXPECT_EQ(current.paints > pagePaintsBefore, c.pagesRepainted) << c.what;

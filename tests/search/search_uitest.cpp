@@ -88,7 +88,7 @@ TEST_F(SearchTest, SearchAllNavigatesEveryEngineAndHiddenPagesShowAsTheyLoad) {
             "http://e11.test/so?q=%E6%9C%89%E9%99%90%E5%85%AC%E5%8F%B8");
   EXPECT_TRUE(h.window->SearchAll());
   EXPECT_FALSE(h.EngineTabVisible(5));  // a search never changes page visibility
-  h.Engine(5)->LoadDocument(PageSnapshot{"http://e5.test/p", "<body></body>", "", {}});
+  h.Engine(5)->LoadDocument(DocumentAt("http://e5.test/p", "<body></body>"));
   EXPECT_TRUE(h.EngineTabVisible(5));
 }
 

@@ -1,8 +1,17 @@
 #include "tests/support/fake_browser.h"
 
+#include <utility>
+
 #include "browser/ui/browser_page.h"
 
 namespace sarvex::test {
+
+PageSnapshot DocumentAt(std::string address, std::string bodyHtml) {
+  PageSnapshot document;
+  document.address = std::move(address);
+  document.bodyHtml = std::move(bodyHtml);
+  return document;
+}
 
 FakeBrowser::FakeBrowser(QWidget* parent) : QWidget(parent) {}
 

@@ -17,6 +17,9 @@
 
 namespace sarvex::test {
 
+// A document of which only the address (and the body's HTML) matter to the test.
+PageSnapshot DocumentAt(std::string address, std::string bodyHtml = {});
+
 class FakeBrowser : public QWidget, public Browser {
  public:
   explicit FakeBrowser(QWidget* parent = nullptr);

@@ -9,7 +9,7 @@ namespace sarvex {
 namespace {
 
 // Type numbers of the server's catalogue (pg_type.oid), fixed since 7.x.
-constexpr Oid kBool = 16, kBytea = 17, kInt8 = 20, kInt2 = 21, kInt4 = 23, kText = 25;
+constexpr Oid kBytea = 17, kInt8 = 20, kInt2 = 21, kInt4 = 23, kText = 25;
 constexpr Oid kInt2Array = 1005, kInt4Array = 1007, kByteaArray = 1001, kInt8Array = 1016;
 
 template <typename Integer>
