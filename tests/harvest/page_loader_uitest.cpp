@@ -14,13 +14,6 @@
 namespace sarvex::test {
 namespace {
 
-PageSnapshot PageAt(const std::string& address) {
-  PageSnapshot page;
-  page.address = address;
-  page.bodyText = "page at " + address;
-  return page;
-}
-
 TEST(PageLoaderOnFakeBrowsers, ALateReportOfAnAbandonedPageIsNotTheNextPage) {
   FakeBrowserFactory browsers;
   PageLoader loader(browsers, "");
@@ -36,7 +29,7 @@ TEST(PageLoaderOnFakeBrowsers, ALateReportOfAnAbandonedPageIsNotTheNextPage) {
                [&](const PageLoadOutcome& outcome) { outcomes.push_back(outcome.kind); });
   // The browser that was loading the page left reports it now, as the engine
   // can once the program gets to the report.
-  if (leftIn) leftIn->LoadDocument(PageAt("http://127.0.0.2/left"));
+  if (leftIn) leftIn->LoadDocument(DocumentAt("http://127.0.0.2/left"));
   QCoreApplication::processEvents();
   EXPECT_TRUE(harvested.empty());
   EXPECT_TRUE(outcomes.empty());
@@ -45,7 +38,7 @@ TEST(PageLoaderOnFakeBrowsers, ALateReportOfAnAbandonedPageIsNotTheNextPage) {
   ASSERT_NE(nextIn, nullptr);
   ASSERT_FALSE(nextIn->Navigations().empty());
   EXPECT_EQ(nextIn->Navigations().back(), "http://127.0.0.3/next");
-  nextIn->LoadDocument(PageAt("http://127.0.0.3/next"));
+  nextIn->LoadDocument(DocumentAt("http://127.0.0.3/next"));
   ASSERT_TRUE(WaitUntil([&] { return !outcomes.empty(); }));
   EXPECT_EQ(harvested, std::vector<std::string>{"http://127.0.0.3/next"});
   EXPECT_EQ(outcomes, std::vector<PageLoadOutcome::Kind>{PageLoadOutcome::Kind::Harvested});

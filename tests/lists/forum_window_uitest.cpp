@@ -30,12 +30,6 @@ ContactRecord Contact(const std::string& company, const std::string& phone) {
   return r;
 }
 
-PageSnapshot Page(const std::string& address) {
-  PageSnapshot page;
-  page.address = address;
-  return page;
-}
-
 class ForumWindowTest : public ::testing::Test {
  protected:
   ForumWindowTest() {
@@ -110,9 +104,9 @@ TEST_F(ForumWindowTest, PostWritesThePostingPageOpensItAndRefusesTheSameTableTwi
   // Posted once the forum's answer to the submission has loaded, not before.
   EXPECT_EQ(forum->LastPostedHtml(), "");
   EXPECT_TRUE(forum->Posting());
-  Browser()->LoadDocument(Page("file://" + page.string()));
+  Browser()->LoadDocument(DocumentAt("file://" + page.string()));
   EXPECT_EQ(forum->LastPostedHtml(), "");
-  Browser()->LoadDocument(Page("http://forum.test:8080/7788/postq.asp"));
+  Browser()->LoadDocument(DocumentAt("http://forum.test:8080/7788/postq.asp"));
   EXPECT_EQ(forum->LastPostedHtml(), table);
   EXPECT_FALSE(forum->Posting());
 
@@ -151,7 +145,7 @@ TEST_F(ForumWindowTest, ASubmissionThatFailedIsToldAndMaySendAgain) {
   messages.informed.clear();
   Post();
   EXPECT_EQ(Browser()->Navigations().size(), 2u);
-  PageSnapshot answer = Page("http://bbs.sarvex.cn/7788/postq.asp");
+  PageSnapshot answer = DocumentAt("http://bbs.sarvex.cn/7788/postq.asp");
   answer.httpStatus = 500;
   Browser()->LoadDocument(answer);
   EXPECT_EQ(messages.informed,
@@ -161,7 +155,7 @@ TEST_F(ForumWindowTest, ASubmissionThatFailedIsToldAndMaySendAgain) {
 
   messages.informed.clear();
   Post();
-  Browser()->LoadDocument(Page("http://bbs.sarvex.cn/7788/postq.asp"));
+  Browser()->LoadDocument(DocumentAt("http://bbs.sarvex.cn/7788/postq.asp"));
   EXPECT_EQ(forum->LastPostedHtml(), table);
   EXPECT_TRUE(messages.informed.empty());
   // A page loaded later (the forum's start page) changes nothing.

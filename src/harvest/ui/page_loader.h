@@ -1,11 +1,11 @@
 #pragma once
 // One browser of the program's browser layer in a host widget that is never
 // shown (a fresh one after a page abandoned while it loads), loading one page
-// at a time for sarvex-harvest: the page's document is
-// handed over while the browser holds it, or the reason none came (a load
-// failure, the server's own error page, no page within the time, a page that
-// keeps reloading itself). The harvester of given pages uses one; the crawl's
-// worker one for each page it loads at once.
+// at a time for sarvex-harvest: the page's document is handed over while the
+// browser holds it, or the reason none came (a load failure, the server's own
+// error page, no page within the time, a page that keeps reloading itself).
+// The harvester of given pages uses one; the crawl's worker one for each page
+// it loads at once.
 
 #include <QObject>
 #include <QTimer>
