@@ -6,7 +6,9 @@
 127.0.0.2 to 127.0.0.9, each page answered after 100 ms (--delay) as a distant
 server's would be. --site local: the window benchmark's site (harvest_window_bench,
 BM_CrawlLocalSite), GBK pages each with a company line and links to three others
-and one off the site, served by Python's http.server on 127.0.0.1 at once.
+and one off the site, served by Python's http.server on 127.0.0.1 at once; with
+--images N each page also shows N pictures of its own (noise PNGs of 160 x 120,
+about 58 KB each), as a shop's pages do.
 Four ways to crawl all of it, each timed as whole processes (start-up included),
 in turn, round after round:
 
@@ -22,15 +24,19 @@ least 60 pages a second), and the load.
 
     bench/harvest/crawl_workers.py [--tool PATH] [--site shop|local] [--pages N]
                                    [--rounds N] [--delay MS] [--ways p1,p4,...]
+                                   [--images N]
 """
 
 import argparse
 import os
+import random
 import statistics
+import struct
 import subprocess
 import sys
 import tempfile
 import time
+import zlib
 from pathlib import Path
 
 TOP = Path(__file__).resolve().parents[2]
@@ -48,11 +54,29 @@ def start_shop_server(pages, delay):
     return server, "http://%s:%d/shop/0" % (HOSTS[0], port)
 
 
-def start_local_server(pages, folder):
+def png(width, height, seed):
+    """A PNG of noise, which compresses as little as a photograph."""
+    rng = random.Random(seed)
+    raw = b"".join(b"\0" + rng.randbytes(width * 3) for _ in range(height))
+
+    def chunk(kind, data):
+        return (struct.pack(">I", len(data)) + kind + data +
+                struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF))
+
+    return (b"\x89PNG\r\n\x1a\n" +
+            chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)) +
+            chunk(b"IDAT", zlib.compress(raw, 1)) + chunk(b"IEND", b""))
+
+
+def start_local_server(pages, folder, images):
     """The server and the crawl's start address."""
     for i in range(pages):
         body = ('<!DOCTYPE html><html><head><meta charset="gbk"><title>p%d</title></head>'
                 "<body><h1>页面%d</h1><p>某某公司 电话：0571-%d</p>" % (i, i, 20000000 + i))
+        for k in range(images):
+            name = "i%d_%d.png" % (i, k)
+            (Path(folder) / name).write_bytes(png(160, 120, i * 1000 + k))
+            body += '<img src="/%s" alt="产品%d">' % (name, k)
         for to in ((i + 1) % pages, (i * 7 + 3) % pages, (i * 13 + 5) % pages):
             body += '<a href="/p%d.html">下一页%d</a> ' % (to, to)
         body += '<a href="http://elsewhere.invalid/">x</a></body></html>\n'
@@ -95,6 +119,8 @@ def main():
     parser.add_argument("--rounds", type=int, default=3)
     parser.add_argument("--delay", type=int, default=100, help="milliseconds before each answer")
     parser.add_argument("--ways", default="p1,p4,s1,s4x4")
+    parser.add_argument("--images", type=int, default=0,
+                        help="local site: pictures on each page, each a file of its own")
     args = parser.parse_args()
 
     ways = {  # name: (stored frontier, workers, pages at once)
@@ -112,7 +138,7 @@ def main():
         else:
             site = Path(workdir) / "site"
             site.mkdir()
-            server, start = start_local_server(args.pages, site)
+            server, start = start_local_server(args.pages, site, args.images)
             link_word = "127.0.0.1"
         try:
             print("load before: %s" % os.getloadavg()[0])

@@ -74,7 +74,8 @@ int main(int argc, char** argv) {
   sarvex::SetEventPump([] { QCoreApplication::processEvents(); });
   // Page files of harvests that were killed go before this one makes its own.
   sarvex::RemoveStaleTempFolders(std::filesystem::temp_directory_path(), "sarvex-");
-  sarvex::WebEngineBrowserFactory browsers{QString()};  // keeps nothing
+  // Keeps nothing, and fetches nothing that only shows: no one sees its pages.
+  sarvex::WebEngineBrowserFactory browsers{QString(), sarvex::PageParts::Harvested};
   sarvex::HeadlessHarvester harvester(*parsed.command, browsers, STDOUT_FILENO, std::cerr);
   // A crawl stopped by a signal gives back its pages under way and writes what
   // it found; a harvest of given pages ends as any program does.

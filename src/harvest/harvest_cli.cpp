@@ -303,7 +303,8 @@ std::string HarvestCommandHelp() {
        sarvex-harvest --frontier FILE.db|postgresql://... --status
        sarvex-harvest --frontier FILE.db|postgresql://... [--crawl-name NAME] --export FILE
 
-Loads each page in the program's browser engine without a window, harvests it
+Loads each page in the program's browser engine without a window (and without
+its pictures, sound, video, fonts and icon, which no harvest reads), harvests it
 as the settings page "设置" would, and writes the harvested lines to standard
 output (UTF-8, one per line) and the contact records as the contact list's CSV.
 

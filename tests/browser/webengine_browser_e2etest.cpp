@@ -42,10 +42,10 @@ class WebEngineBrowserTest : public ::testing::Test {
 
   void SetUp() override { server_->ClearRequests(); }
 
-  // A browser in a page of its own that reports into `reports`.
-  WebEngineBrowser* MakeBrowser(Reports& reports) {
+  // A browser (of `factory`) in a page of its own that reports into `reports`.
+  WebEngineBrowser* MakeBrowser(Reports& reports, WebEngineBrowserFactory* factory = factory_) {
     pages_.push_back(std::make_unique<QWidget>());
-    auto* browser = dynamic_cast<WebEngineBrowser*>(factory_->Create(pages_.back().get()));
+    auto* browser = dynamic_cast<WebEngineBrowser*>(factory->Create(pages_.back().get()));
     browser->onDocumentComplete = [&reports](Browser&, const PageSnapshot& document) {
       reports.documents.push_back(document);
     };
@@ -442,6 +442,43 @@ TEST_F(WebEngineBrowserTest, AnEngineStartedAheadSaysNothingAndItsFirstPageComes
     ASSERT_FALSE(reports.progress.empty());
     EXPECT_EQ(reports.progress.back(), std::make_pair(100, 100));
   }
+}
+
+// A browser that fetches the harvested parts of pages asks for no picture,
+// poster, video, font or icon, but for the style sheet and the script; a
+// browser that fetches the whole page, loading the same page after it, asks
+// for every one of them, which is what shows the first had every chance to.
+TEST_F(WebEngineBrowserTest, HarvestingBrowsersFetchNothingThatOnlyShows) {
+  server_->RouteHtml("^/(harvested|whole)/shop$",
+                     QByteArray::fromStdString(Gbk("<!doctype html><html><head><meta charset=\"gbk\">"
+                         "<title>店铺</title><link rel=\"icon\" href=\"icon.ico\">"
+                         "<link rel=\"stylesheet\" href=\"site.css\">"
+                         "<style>@font-face { font-family: shop; src: url(shop.woff2); }"
+                         " body { font-family: shop, sans-serif; }</style>"
+                         "<script src=\"site.js\"></script></head><body>"
+                         "<div class=\"goods\"><img src=\"photo.png\" alt=\"产品\">"
+                         "<video src=\"clip.webm\" poster=\"poster.png\" preload=\"auto\"></video>"
+                         "<p>某某公司&nbsp;电话：0571-88886666</p></div></body></html>")));
+  const std::vector<QByteArray> shown = {"photo.png", "poster.png", "clip.webm", "shop.woff2",
+                                         "icon.ico"};
+  const auto requested = [](const QByteArray& folder, const QByteArray& name) {
+    return Requested("/" + folder + "/" + name);
+  };
+  WebEngineBrowserFactory harvesting(QString(), PageParts::Harvested);
+  Reports harvested;
+  MakeBrowser(harvested, &harvesting)->Navigate(server_->Address("/harvested/shop"));
+  ASSERT_TRUE(WaitUntil([&] { return !harvested.documents.empty(); }));
+  EXPECT_NE(harvested.documents[0].bodyText.find(Gbk("0571-88886666")), std::string::npos);
+
+  Reports whole;
+  MakeBrowser(whole)->Navigate(server_->Address("/whole/shop"));
+  for (const QByteArray& name : shown) {
+    EXPECT_TRUE(WaitUntil([&] { return requested("whole", name); })) << name.constData();
+  }
+  for (const QByteArray& name : shown) EXPECT_FALSE(requested("harvested", name)) << name.constData();
+  EXPECT_TRUE(requested("harvested", "site.css"));
+  EXPECT_TRUE(requested("harvested", "site.js"));
+  pages_.clear();  // the browsers go before their factory
 }
 
 TEST_F(WebEngineBrowserTest, ALocalFilePathNavigates) {

@@ -299,6 +299,21 @@ TEST(HarvestTool, EachEngineCutsContactBlocksAtItsMarker) {
   }
 }
 
+// No one sees the harvester's pages: it fetches their style sheets, not their
+// pictures or icons.
+TEST(HarvestTool, TheHarvesterFetchesNoPictures) {
+  FixtureServer server;
+  server.RouteHtml("^/goods$",
+                   QByteArray::fromStdString(Gbk(
+                       "<html><head><link rel=\"stylesheet\" href=\"/site.css\"></head><body>"
+                       "<img src=\"/photo.png\"><a href=\"/company/1\">某某公司</a>"
+                       "</body></html>")));
+  const ToolRun run = Harvest({"--links", server.Address("/goods")});
+  ASSERT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, server.Address("/company/1") + "\n");
+  EXPECT_EQ(server.Targets(), (std::vector<std::string>{"/goods", "/site.css"}));
+}
+
 // A live engine's page is read with that engine's selectors: one row per result
 // with contacts. --engines names every engine with its state.
 TEST(HarvestTool, ALiveEnginesPageGivesOneRowPerResult) {

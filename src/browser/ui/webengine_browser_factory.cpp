@@ -4,12 +4,11 @@
 
 #include "browser/ui/browser_page.h"
 #include "browser/ui/webengine_browser.h"
-#include "browser/ui/webengine_profile_source.h"
 
 namespace sarvex {
 
-WebEngineBrowserFactory::WebEngineBrowserFactory(const QString& storageFolder)
-    : profile_(std::make_shared<WebEngineProfileSource>(storageFolder)) {}
+WebEngineBrowserFactory::WebEngineBrowserFactory(const QString& storageFolder, PageParts parts)
+    : profile_(std::make_shared<WebEngineProfileSource>(storageFolder, parts)) {}
 
 WebEngineBrowserFactory::~WebEngineBrowserFactory() = default;
 

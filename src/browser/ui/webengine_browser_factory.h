@@ -4,17 +4,18 @@
 #include <QString>
 #include <memory>
 
+#include "browser/ui/webengine_profile_source.h"
 #include "common/ui/browser_factory.h"
 
 namespace sarvex {
 
-class WebEngineProfileSource;
-
 class WebEngineBrowserFactory : public BrowserFactory {
  public:
   // Cookies and cache kept in `storageFolder`, surviving restarts; an empty
-  // folder keeps nothing (off the record), as tests want.
-  explicit WebEngineBrowserFactory(const QString& storageFolder);
+  // folder keeps nothing (off the record), as tests want. `parts` is what of a
+  // page its browsers fetch.
+  explicit WebEngineBrowserFactory(const QString& storageFolder,
+                                   PageParts parts = PageParts::Whole);
   ~WebEngineBrowserFactory() override;
 
   // The program's storage: "browser" in the per-user data folder.

@@ -1,11 +1,32 @@
 #include "browser/ui/webengine_profile_source.h"
 
 #include <QWebEngineProfile>
+#include <QWebEngineUrlRequestInterceptor>
 
 namespace sarvex {
+namespace {
 
-WebEngineProfileSource::WebEngineProfileSource(QString storageFolder)
-    : storageFolder_(std::move(storageFolder)) {}
+// Refuses the requests of what a page only shows (PageParts::Harvested).
+class ShownPartsFilter : public QWebEngineUrlRequestInterceptor {
+ public:
+  void interceptRequest(QWebEngineUrlRequestInfo& info) override {
+    switch (info.resourceType()) {
+      case QWebEngineUrlRequestInfo::ResourceTypeImage:
+      case QWebEngineUrlRequestInfo::ResourceTypeMedia:
+      case QWebEngineUrlRequestInfo::ResourceTypeFontResource:
+      case QWebEngineUrlRequestInfo::ResourceTypeFavicon:
+        info.block(true);
+        break;
+      default:
+        break;
+    }
+  }
+};
+
+}  // namespace
+
+WebEngineProfileSource::WebEngineProfileSource(QString storageFolder, PageParts parts)
+    : storageFolder_(std::move(storageFolder)), parts_(parts) {}
 
 WebEngineProfileSource::~WebEngineProfileSource() = default;
 
@@ -18,6 +39,10 @@ QWebEngineProfile* WebEngineProfileSource::Profile() {
       profile_->setPersistentStoragePath(storageFolder_);
       profile_->setCachePath(storageFolder_ + QStringLiteral("/cache"));
       profile_->setPersistentCookiesPolicy(QWebEngineProfile::AllowPersistentCookies);
+    }
+    if (parts_ == PageParts::Harvested) {
+      filter_ = std::make_unique<ShownPartsFilter>();
+      profile_->setUrlRequestInterceptor(filter_.get());
     }
   }
   return profile_.get();

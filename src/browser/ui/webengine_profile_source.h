@@ -6,14 +6,24 @@
 #include <memory>
 
 class QWebEngineProfile;
+class QWebEngineUrlRequestInterceptor;
 
 namespace sarvex {
+
+// What of a page its browser fetches.
+enum class PageParts {
+  Whole,  // everything, as a browser shows it
+  // Everything but pictures, sound, video, fonts and the site's icon: what a
+  // harvest reads (the text, links and markup that scripts and style sheets
+  // make) without what only shows, which on today's pages is most of a load.
+  Harvested,
+};
 
 class WebEngineProfileSource {
  public:
   // Keeps its storage in `storageFolder`, or nothing at all (off the record)
   // when it is empty.
-  explicit WebEngineProfileSource(QString storageFolder);
+  explicit WebEngineProfileSource(QString storageFolder, PageParts parts = PageParts::Whole);
   ~WebEngineProfileSource();
   WebEngineProfileSource(const WebEngineProfileSource&) = delete;
   WebEngineProfileSource& operator=(const WebEngineProfileSource&) = delete;
@@ -22,6 +32,9 @@ class WebEngineProfileSource {
 
  private:
   QString storageFolder_;
+  PageParts parts_;
+  // Before the profile, which must go first: it does not own its filter.
+  std::unique_ptr<QWebEngineUrlRequestInterceptor> filter_;
   std::unique_ptr<QWebEngineProfile> profile_;
 };
 
