@@ -22,8 +22,8 @@ enum class PageParts {
 class WebEngineProfileSource {
  public:
   // Keeps its storage in `storageFolder`, or nothing at all (off the record)
-  // when it is empty.
-  explicit WebEngineProfileSource(QString storageFolder, PageParts parts = PageParts::Whole);
+  // when it is empty; its browsers fetch `parts` of their pages.
+  WebEngineProfileSource(QString storageFolder, PageParts parts);
   ~WebEngineProfileSource();
   WebEngineProfileSource(const WebEngineProfileSource&) = delete;
   WebEngineProfileSource& operator=(const WebEngineProfileSource&) = delete;
@@ -33,7 +33,8 @@ class WebEngineProfileSource {
  private:
   QString storageFolder_;
   PageParts parts_;
-  // Before the profile, which must go first: it does not own its filter.
+  // Declared before the profile, so that it outlives it: the profile uses the
+  // filter but does not own it.
   std::unique_ptr<QWebEngineUrlRequestInterceptor> filter_;
   std::unique_ptr<QWebEngineProfile> profile_;
 };
