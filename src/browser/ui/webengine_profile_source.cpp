@@ -1,6 +1,7 @@
 #include "browser/ui/webengine_profile_source.h"
 
 #include <QWebEngineProfile>
+#include <QWebEngineSettings>
 #include <QWebEngineUrlRequestInterceptor>
 
 namespace sarvex {
@@ -41,6 +42,9 @@ QWebEngineProfile* WebEngineProfileSource::Profile() {
       profile_->setPersistentCookiesPolicy(QWebEngineProfile::AllowPersistentCookies);
     }
     if (parts_ == PageParts::Harvested) {
+      // The pages do not even ask for their pictures, which saves each its trip
+      // to the filter; the filter refuses what they do ask for.
+      profile_->settings()->setAttribute(QWebEngineSettings::AutoLoadImages, false);
       filter_ = std::make_unique<ShownPartsFilter>();
       profile_->setUrlRequestInterceptor(filter_.get());
     }
