@@ -450,7 +450,8 @@ TEST_F(WebEngineBrowserTest, AnEngineStartedAheadSaysNothingAndItsFirstPageComes
 // for every one of them, which is what shows the first had every chance to.
 TEST_F(WebEngineBrowserTest, HarvestingBrowsersFetchNothingThatOnlyShows) {
   server_->RouteHtml("^/(harvested|whole)/shop$",
-                     QByteArray::fromStdString(Gbk("<!doctype html><html><head><meta charset=\"gbk\">"
+                     QByteArray::fromStdString(Gbk(
+                         "<!doctype html><html><head><meta charset=\"gbk\">"
                          "<title>店铺</title><link rel=\"icon\" href=\"icon.ico\">"
                          "<link rel=\"stylesheet\" href=\"site.css\">"
                          "<style>@font-face { font-family: shop; src: url(shop.woff2); }"
@@ -475,7 +476,9 @@ TEST_F(WebEngineBrowserTest, HarvestingBrowsersFetchNothingThatOnlyShows) {
   for (const QByteArray& name : shown) {
     EXPECT_TRUE(WaitUntil([&] { return requested("whole", name); })) << name.constData();
   }
-  for (const QByteArray& name : shown) EXPECT_FALSE(requested("harvested", name)) << name.constData();
+  for (const QByteArray& name : shown) {
+    EXPECT_FALSE(requested("harvested", name)) << name.constData();
+  }
   EXPECT_TRUE(requested("harvested", "site.css"));
   EXPECT_TRUE(requested("harvested", "site.js"));
   pages_.clear();  // the browsers go before their factory

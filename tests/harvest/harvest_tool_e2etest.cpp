@@ -304,10 +304,10 @@ TEST(HarvestTool, EachEngineCutsContactBlocksAtItsMarker) {
 TEST(HarvestTool, TheHarvesterFetchesNoPictures) {
   FixtureServer server;
   server.RouteHtml("^/goods$",
-                   QByteArray::fromStdString(Gbk(
-                       "<html><head><link rel=\"stylesheet\" href=\"/site.css\"></head><body>"
-                       "<img src=\"/photo.png\"><a href=\"/company/1\">某某公司</a>"
-                       "</body></html>")));
+                   QByteArray::fromStdString(
+                       Gbk("<html><head><link rel=\"stylesheet\" href=\"/site.css\"></head><body>"
+                           "<img src=\"/photo.png\"><a href=\"/company/1\">某某公司</a>"
+                           "</body></html>")));
   const ToolRun run = Harvest({"--links", server.Address("/goods")});
   ASSERT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, server.Address("/company/1") + "\n");
