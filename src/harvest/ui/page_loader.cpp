@@ -109,6 +109,7 @@ void PageLoader::MakeBrowser() {
 }
 
 PageLoader::~PageLoader() {
+  browser_->onEngineStarted = nullptr;
   browser_->onDocumentComplete = nullptr;
   browser_->onLoadFailed = nullptr;
   browser_->onLoadStarted = nullptr;
